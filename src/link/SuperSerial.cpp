@@ -1,1 +1,291 @@
 #include "link/SuperSerial.h"
+
+#include "app/Clock.h"
+#include "app/Spec.h"
+#include "app/Waits.h"
+#include "link/ReplyParser.h"
+#include "platform/SerialPortList.h"
+#include "platform/SerialPortQt.h"
+
+namespace {
+// Ticks the link waits after CallConnect before it opens a port, so a freshly
+// plugged adapter has settled.
+constexpr qint64 kConnectSettleTicks = 20;
+
+struct ObjectKind
+{
+    const char *code;
+    int packetLength; // code + record + "O"
+};
+constexpr ObjectKind kObjectKinds[] = {
+    {"wg", 27}, {"wt", 25}, {"wb", 21}, {"wl", 12}, {"wx", 21},
+};
+
+bool isBracket(const Packet &p)
+{
+    return p.Type == AckO && (Protocol::Equals(p.Final, "sl") || Protocol::Equals(p.Final, "sr"));
+}
+} // namespace
+
+SuperSerial::SuperSerial(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SuperSerial::~SuperSerial()
+{
+    if (m_port)
+        m_port->disconnect(this);
+}
+
+void SuperSerial::setPort(SerialPort *port)
+{
+    if (m_port == port)
+        return;
+    if (m_port) {
+        m_port->disconnect(this);
+        m_port->close();
+        m_port->deleteLater();
+    }
+    m_port = port;
+    if (!m_port)
+        return;
+    m_port->setParent(this);
+    m_port->setBaudRate(m_baud);
+    connect(m_port, &SerialPort::dataAvailable, this, &SuperSerial::Event_DataAvailable);
+    connect(m_port, &SerialPort::errorOccurred, this, &SuperSerial::Event_Error);
+}
+
+SerialPort *SuperSerial::port()
+{
+    if (!m_port)
+        setPort(new QtSerialPort);
+    return m_port;
+}
+
+void SuperSerial::setBaudRate(int baud)
+{
+    m_baud = baud;
+    if (m_port)
+        m_port->setBaudRate(baud);
+}
+
+bool SuperSerial::PortOpen() const
+{
+    return m_port && m_port->isOpen();
+}
+
+bool SuperSerial::IsObjectPacket(int type, const QByteArray &data)
+{
+    if (type != AckO)
+        return false;
+    for (const ObjectKind &kind : kObjectKinds) {
+        if (data.size() == kind.packetLength && Protocol::StartsWith(data, kind.code))
+            return true;
+    }
+    return false;
+}
+
+void SuperSerial::AddPacket(int type, const QByteArray &data)
+{
+    auto packet = std::make_shared<Packet>(type, data);
+    if (IsObjectPacket(type, data)) {
+        // A newer state of the same object replaces the waiting one in place, so
+        // the unit never receives an older state after a newer one and no
+        // packet crosses a transfer bracket.
+        for (qsizetype i = Packets.size() - 1; i >= 0; --i) {
+            const Packet &waiting = *Packets.at(i);
+            if (isBracket(waiting))
+                break;
+            if (waiting.Type == AckO && waiting.Final.size() == data.size()
+                && Protocol::StartsWith(waiting.Final, data.left(2).constData())
+                && waiting.Final.at(2) == data.at(2)) {
+                Packets[i] = packet;
+                return;
+            }
+        }
+    }
+    Packets.append(packet);
+}
+
+int SuperSerial::FailTime() const
+{
+    if (!CurrentPacket)
+        return 0;
+    const Packet &p = *CurrentPacket;
+    if (p.Type == AckCR)
+        return Protocol::Equals(p.Final, "e") ? 200 : 60;
+    // The unit acknowledges an object write at once; anything slower is a loss.
+    if (Protocol::StartsWith(p.Final, "wg") || Protocol::StartsWith(p.Final, "wb")
+        || Protocol::StartsWith(p.Final, "wl") || Protocol::StartsWith(p.Final, "wt"))
+        return 6;
+    // Saving the layout and the settings writes the unit's flash memory.
+    if (Protocol::StartsWith(p.Final, "sg") || Protocol::StartsWith(p.Final, "ss"))
+        return 500;
+    return 40;
+}
+
+void SuperSerial::SendNext()
+{
+    // A request whose reply was accepted is not timed out while its handler runs.
+    if (CurrentPacket && !CurrentPacket->Returned
+        && FailTime() < Clock::Ticks() - CurrentPacket->Sent)
+        Fail();
+    if (CurrentPacket || Packets.isEmpty())
+        return;
+    if (!isConnected && Packets.first()->Type != Identify) {
+        // Nothing but an identification goes to a unit that has not answered one.
+        Packets.clear();
+        return;
+    }
+    PacketPtr next = Packets.takeFirst();
+    CurrentPacket = next;
+    next->Sent = Clock::Ticks();
+    LastWrite = next->Sent;
+    if (m_port && m_port->isOpen())
+        m_port->write(next->Final);
+}
+
+void SuperSerial::Fail()
+{
+    const PacketPtr p = CurrentPacket;
+    if (!p)
+        return;
+    p->Sent = 0;
+    ++p->FailCount;
+    bool gaveUp = false;
+    if (p->FailCount <= FailLimit) {
+        Packets.prepend(p);
+    } else {
+        gaveUp = true;
+        // Without an identification or a back-light answer there is no unit.
+        if (p->Type == Identify || (p->Type == AckO && Protocol::StartsWith(p->Final, "wf")))
+            Disconnect();
+        Packets.clear();
+        // A batch whose requests were dropped never gets its "sr" answered.
+        Spec::WaitR = false;
+    }
+    if (m_port && m_port->isOpen())
+        m_port->readAll();
+    CurrentPacket.reset();
+    if (gaveUp)
+        emit GaveUp(*p);
+}
+
+void SuperSerial::Connect()
+{
+    // Re-entered during its own wait (a second click, the port watcher): nothing.
+    // A port still open while Opened is held False (the firmware question) is a
+    // connection too, and is not replaced.
+    if (Opened || PortOpen() || m_connecting || Waits::ShuttingDown())
+        return;
+    emit CallConnect();
+    if (Spec::DataPort.isEmpty())
+        return;
+    const auto entry = SerialPorts::Find(Spec::DataPort);
+    if (!entry)
+        return;
+    m_connecting = true;
+    const qint64 start = Clock::Ticks();
+    const bool waited = Waits::WaitUntil([start] { return Clock::Ticks() > start + kConnectSettleTicks; });
+    m_connecting = false;
+    if (!waited || Opened)
+        return;
+    Packets.clear();
+    SerialPort *serial = port();
+    serial->setBaudRate(m_baud);
+    if (!serial->open(entry->path))
+        return;
+    Opened = true;
+    ++m_connectionCount;
+    m_portName = entry->name;
+    emit Connecting();
+}
+
+void SuperSerial::Disconnect()
+{
+    if (!Opened)
+        return;
+    closeLink();
+}
+
+void SuperSerial::closeLink()
+{
+    Spec::WaitR = false;
+    if (m_port)
+        m_port->close();
+    Opened = false;
+    isConnected = false;
+    Packets.clear();
+    CurrentPacket.reset();
+    emit Disconnected();
+}
+
+void SuperSerial::Event_Error()
+{
+    if (!m_port || !SerialPort::isGoneCode(m_port->lastError()))
+        return;
+    // The port is unusable (a vanished adapter keeps reporting read errors until
+    // it is closed): close it now, also while the firmware question holds Opened
+    // False, so the answer finds the link closed.
+    if (Opened || m_port->isOpen())
+        closeLink();
+}
+
+void SuperSerial::Poll()
+{
+    if (m_port)
+        m_port->poll();
+}
+
+void SuperSerial::Event_DataAvailable()
+{
+    if (Processing || !m_port)
+        return;
+    Waits::ParserScope parserOnStack;
+    Processing = true;
+    // Judges every complete reply that waits and returns; never pumps events.
+    while (m_port->isOpen() && m_port->bytesWaiting() > 0) {
+        const PacketPtr p = ThePacket();
+        if (!p || p->Returned) {
+            m_port->readAll();  // nothing awaits these bytes
+            break;
+        }
+        if (p->Type == AckO && Protocol::Equals(p->Final, "sr") && Spec::WaitR)
+            Spec::WaitR = false;  // any answer to the closing bracket ends the busy state
+        const ReplyParser::Verdict verdict = ReplyParser::Judge(p->Type, p->Final, m_port->lookAhead());
+        if (verdict.kind == ReplyParser::Verdict::Incomplete)
+            break;  // collect until the rest arrives or the request times out
+        if (verdict.kind == ReplyParser::Verdict::Rejected) {
+            Fail();
+            continue;
+        }
+        m_port->read(verdict.length);
+        p->Response = verdict.response;
+        if (p->Type == ReadBack)
+            p->Header = verdict.header;
+        p->Returned = true;
+        if (p->Type == Identify) {
+            if (verdict.programmingMode) {
+                PMode = true;
+                if (!isConnected) {
+                    // Bring the unit out of programming mode and ask again.
+                    AddPacket(AckCR, QByteArrayLiteral("E"));
+                    AddPacket(Identify, QByteArrayLiteral("VV"));
+                }
+            } else {
+                Spec::Revision = verdict.revision;
+                PMode = false;
+            }
+            isConnected = true;
+            emit Connected();
+        }
+        if (m_port->isOpen())
+            m_port->readAll();  // whatever follows the reply
+        if (CurrentPacket == p)  // a Connected handler may have closed the link
+            emit PacketSucceeded(p.get());
+        if (CurrentPacket == p)
+            CurrentPacket.reset();
+    }
+    Processing = false;
+}

@@ -1,10 +1,87 @@
 #pragma once
-#include <QObject>
+#include "link/Packet.h"
 
-// Placeholder: the serial link. Replaced by the link's own implementation.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class SerialPort;
+
+// The one link to the display unit: a send queue of requests written one at a
+// time, a time-out and retries for each, the reply parser, and the connection's
+// life cycle with the events that tell the main window about it.
 class SuperSerial : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    static constexpr int FailLimit = 10;
+
+    explicit SuperSerial(QObject *parent = nullptr);
+    ~SuperSerial() override;
+
+    // The port the link opens. The real serial port unless a test sets another;
+    // the link takes ownership.
+    void setPort(SerialPort *port);
+    SerialPort *port();
+    void setBaudRate(int baud);
+    int baudRate() const { return m_baud; }
+
+    bool Opened = false;      // the port was opened by Connect (the firmware question clears it meanwhile)
+    bool Processing = false;  // the reply parser is running
+    bool PMode = false;       // the unit last identified itself in programming mode
+    bool isConnected = false; // a unit identified itself since the port opened
+    PacketPtr CurrentPacket;  // written and awaiting its reply
+    QList<PacketPtr> Packets; // waiting requests, head first
+    qint64 LastWrite = 0;     // tick of the latest write of any request
+
+    // Queues a request. An object write replaces a still-waiting write of the
+    // same object, unless a transfer bracket request waits behind that one.
+    void AddPacket(int type, const QByteArray &data);
+    // One step of the queue: time out the outstanding request, else write the next.
+    void SendNext();
+    PacketPtr ThePacket() const { return CurrentPacket; }
+    // Counts a failure of the outstanding request: again at the head of the
+    // queue, or given up after FailLimit.
+    void Fail();
+    int FailTime() const;
+    void Connect();
+    void Disconnect();
+    // Hands the input that has already arrived to the parser at once.
+    void Poll();
+
+    // The port's data-available handler: the reply parser.
+    void Event_DataAvailable();
+    // The port's error handler.
+    void Event_Error();
+
+    // Whether the port itself is open (Opened may be held False meanwhile).
+    bool PortOpen() const;
+    // Counts the ports this link has opened; tells a caller whether the open link
+    // is still the connection it made.
+    int ConnectionCount() const { return m_connectionCount; }
+    // Name of the port opened last.
+    QString PortName() const { return m_portName; }
+
+    static bool IsObjectPacket(int type, const QByteArray &data);
+
+signals:
+    void Connected();
+    void PacketSucceeded(Packet *p);
+    void Disconnected();
+    void Connecting();
+    void CallConnect();
+    // A request was given up after its last attempt; raised once Fail has done
+    // everything else (the queue is empty, Spec::WaitR is clear, a link closed by
+    // the give-up has raised Disconnected). Handlers that show anything defer it.
+    void GaveUp(const Packet &p);
+
+private:
+    void closeLink();
+
+    SerialPort *m_port = nullptr;
+    int m_baud = 921600;
+    int m_connectionCount = 0;
+    QString m_portName;
+    bool m_connecting = false;
 };

@@ -1,0 +1,544 @@
+// The link over the in-memory port: the queue, time-outs and retries per kind of
+// request, give-up, the reply parser's collecting and dropping, the connection's
+// life cycle and port errors. The clock is moved by hand.
+#include "LinkFixture.h"
+
+#include "link/AutoDetect.h"
+#include "link/MainLink.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QByteArray objectPacket(const char *code, int recordSize, int number, char fill)
+{
+    QByteArray p(code);
+    p.append(char(number));
+    p.append(QByteArray(recordSize - 1, fill));
+    p.append('O');
+    return p;
+}
+} // namespace
+
+class LinkSuperSerialTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void packetPresets_data();
+    void packetPresets();
+    void sendNextWhileNotConnected();
+    void writesAndTimeouts_data();
+    void writesAndTimeouts();
+    void rejectedReplyRetriesAtHead();
+    void identification_data();
+    void identification();
+    void identifyAloneWaitsThenTimesOut();
+    void splitRepliesJudgedAsWhole_data();
+    void splitRepliesJudgedAsWhole();
+    void wrongFirstByteFailsAtOnce();
+    void bytesWithNothingOutstandingDropped();
+    void closingBracketClearsWaitR();
+    void acceptedRequestNeverTimesOutInItsHandler();
+    void objectPacketsCoalesce();
+    void connectWithoutPort_data();
+    void connectWithoutPort();
+    void connectReenteredDoesNothing();
+    void connectStopsAtShutdown();
+    void disconnectClosedDoesNothing();
+    void portErrors_data();
+    void portErrors();
+    void goneWhileQuestionHoldsOpenedFalse();
+    void scanLeavesUserConnectionAlone_data();
+    void scanLeavesUserConnectionAlone();
+};
+
+void LinkSuperSerialTest::packetPresets_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("failCount");
+    QTest::newRow("wf") << QByteArray("wf\x05") << 9;
+    QTest::newRow("WF") << QByteArray("WF\x05") << 9;
+    QTest::newRow("sg") << QByteArray("sg") << 6;
+    QTest::newRow("Sg") << QByteArray("Sg") << 6;
+    QTest::newRow("sgx") << QByteArray("sgx") << 0;
+    QTest::newRow("sl") << QByteArray("sl") << 0;
+}
+
+void LinkSuperSerialTest::packetPresets()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, failCount);
+    const Packet p(AckO, data);
+    QCOMPARE(p.FailCount, failCount);
+    QCOMPARE(p.Sent, 0);
+    QVERIFY(!p.Returned);
+}
+
+void LinkSuperSerialTest::sendNextWhileNotConnected()
+{
+    LinkFixture f;
+    f.open();
+    f.link->SendNext();  // idle: nothing
+    QVERIFY(f.port->writes().isEmpty());
+    f.link->AddPacket(AckO, "sl");
+    f.link->AddPacket(Identify, "VV");
+    f.link->SendNext();
+    QVERIFY(f.port->writes().isEmpty());
+    QVERIFY(f.link->Packets.isEmpty());
+    f.link->AddPacket(Identify, "VV");
+    f.link->AddPacket(AckO, "sl");
+    f.link->SendNext();
+    QCOMPARE(f.port->writes(), QList<QByteArray>{"VV"});
+    QCOMPARE(f.link->Packets.size(), 1);
+}
+
+void LinkSuperSerialTest::writesAndTimeouts_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<bool>("disconnects");
+    QTest::newRow("VV") << 3 << QByteArray("VV") << 40 << 11 << true;
+    QTest::newRow("wf") << 2 << QByteArray("wf\x07") << 40 << 2 << true;
+    QTest::newRow("sg") << 2 << QByteArray("sg") << 500 << 5 << false;
+    QTest::newRow("ss") << 2 << QByteArray("ss") << 500 << 11 << false;
+    QTest::newRow("SS") << 2 << QByteArray("SS") << 500 << 11 << false;
+    QTest::newRow("wg") << 2 << objectPacket("wg", 24, 1, 'a') << 6 << 11 << false;
+    QTest::newRow("WG") << 2 << objectPacket("WG", 24, 1, 'a') << 6 << 11 << false;
+    QTest::newRow("wx") << 2 << objectPacket("wx", 18, 1, 'a') << 40 << 11 << false;
+    QTest::newRow("sl") << 2 << QByteArray("sl") << 40 << 11 << false;
+    QTest::newRow("e") << 1 << QByteArray("e") << 200 << 11 << false;
+    QTest::newRow("E") << 1 << QByteArray("E") << 200 << 11 << false;
+    QTest::newRow("A") << 1 << QByteArray("A\x01\x00", 3) << 60 << 11 << false;
+    QTest::newRow("rg") << 4 << QByteArray("rg") << 40 << 11 << false;
+}
+
+// Each request is written again only once more than its time-out has passed,
+// as often as its kind allows; then it is given up with everything behind it.
+void LinkSuperSerialTest::writesAndTimeouts()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, data);
+    QFETCH(int, timeout);
+    QFETCH(int, writes);
+    QFETCH(bool, disconnects);
+
+    LinkFixture f;
+    f.connectUnit();
+    Spec::WaitR = true;
+    f.link->AddPacket(type, data);
+    f.link->AddPacket(AckO, "sr");
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().size(), 1);
+    for (int attempt = 1; attempt < writes; ++attempt) {
+        const qint64 sent = f.link->CurrentPacket->Sent;
+        QCOMPARE(f.link->FailTime(), timeout);
+        f.setTicks(sent + timeout);
+        f.link->SendNext();
+        QCOMPARE(f.port->writes().size(), attempt);  // not yet
+        f.setTicks(sent + timeout + 1);
+        f.link->SendNext();
+        QCOMPARE(f.port->writes().size(), attempt + 1);
+        QCOMPARE(f.link->CurrentPacket->Sent, f.ticks());
+        QCOMPARE(f.link->LastWrite, f.ticks());
+    }
+    f.setTicks(f.link->CurrentPacket->Sent + timeout + 1);
+    f.link->SendNext();
+    for (const QByteArray &w : f.port->writes())
+        QCOMPARE(w, data);  // the "sr" behind it never went out
+    QCOMPARE(f.port->writes().size(), writes);
+    QVERIFY(!f.link->CurrentPacket);
+    QVERIFY(f.link->Packets.isEmpty());
+    QVERIFY(!Spec::WaitR);
+    QCOMPARE(f.link->Opened, !disconnects);
+    const QStringList expected = disconnects
+        ? QStringList{"Disconnected", "GaveUp " + QString::fromLatin1(data)}
+        : QStringList{"GaveUp " + QString::fromLatin1(data)};
+    QCOMPARE(f.events, expected);
+}
+
+void LinkSuperSerialTest::rejectedReplyRetriesAtHead()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->AddPacket(AckO, "sl");
+    f.link->SendNext();
+    f.link->CurrentPacket->FailCount = 9;
+    f.link->AddPacket(AckO, "sr");
+    f.port->feed("X");
+    QCOMPARE(f.link->Packets.size(), 2);
+    QCOMPARE(f.link->Packets.first()->Final, QByteArray("sl"));
+    QCOMPARE(f.link->Packets.first()->FailCount, 10);
+    QCOMPARE(f.link->Packets.first()->Sent, 0);
+    f.link->SendNext();  // FailCount 10: one more try
+    f.port->feed("X");
+    QVERIFY(f.link->Packets.isEmpty());
+    QCOMPARE(f.events, QStringList{"GaveUp sl"});
+    QVERIFY(f.link->Opened);
+}
+
+void LinkSuperSerialTest::identification_data()
+{
+    QTest::addColumn<bool>("connectedBefore");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("pmode");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QStringList>("queued");
+    QTest::newRow("TD") << false << QByteArray("TD\x0b") << false << 11 << QStringList();
+    QTest::newRow("td") << false << QByteArray("td\x0d") << false << 13 << QStringList();
+    QTest::newRow("TD trailing") << false << QByteArray("TD\x0bXYZ") << false << 11 << QStringList();
+    QTest::newRow("22 unconnected") << false << QByteArray("22") << true << 0 << QStringList{"E", "VV"};
+    QTest::newRow("22 connected") << true << QByteArray("22") << true << 12 << QStringList();
+}
+
+void LinkSuperSerialTest::identification()
+{
+    QFETCH(bool, connectedBefore);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, pmode);
+    QFETCH(int, revision);
+    QFETCH(QStringList, queued);
+
+    LinkFixture f;
+    if (connectedBefore)
+        f.connectUnit();
+    else
+        f.open();
+    f.events.clear();
+    bool connectedSeenInHandler = false;
+    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *p) {
+        connectedSeenInHandler = f.link->isConnected && f.link->CurrentPacket.get() == p;
+    });
+    f.link->AddPacket(Identify, "VV");
+    f.link->SendNext();
+    f.port->feed(reply);
+    QCOMPARE(f.events, (QStringList{"Connected", "Succeeded VV"}));
+    QVERIFY(connectedSeenInHandler);
+    QVERIFY(f.link->isConnected);
+    QCOMPARE(f.link->PMode, pmode);
+    QCOMPARE(Spec::Revision, revision);
+    QVERIFY(!f.link->CurrentPacket);
+    QCOMPARE(f.port->bytesWaiting(), 0);  // bytes behind the reply were dropped
+    QStringList waiting;
+    for (const PacketPtr &p : f.link->Packets)
+        waiting << QString::fromLatin1(p->Final);
+    QCOMPARE(waiting, queued);
+    if (!queued.isEmpty()) {
+        QCOMPARE(f.link->Packets.at(0)->Type, int(AckCR));
+        QCOMPARE(f.link->Packets.at(1)->Type, int(Identify));
+    }
+}
+
+// "TD" without its revision byte is collected; when nothing more comes the
+// request times out and is written again.
+void LinkSuperSerialTest::identifyAloneWaitsThenTimesOut()
+{
+    LinkFixture f;
+    f.open();
+    f.link->AddPacket(Identify, "VV");
+    f.link->SendNext();
+    f.port->feed("TD");
+    QVERIFY(f.link->CurrentPacket);
+    QCOMPARE(f.port->bytesWaiting(), 2);
+    f.setTicks(f.ticks() + 41);
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().size(), 2);
+    QCOMPARE(f.port->bytesWaiting(), 0);
+    QVERIFY(!f.link->isConnected);
+}
+
+void LinkSuperSerialTest::splitRepliesJudgedAsWhole_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("response");  // empty: rejected
+    QByteArray gauges("g\x02");
+    gauges.append(QByteArray(48, 'r'));
+    QTest::newRow("TD") << 3 << QByteArray("VV") << QByteArray("TD\x0c") << QByteArray("TD\x0c");
+    QTest::newRow("gauges") << 4 << QByteArray("rg") << gauges << gauges.mid(1);
+    QTest::newRow("odometer") << 4 << QByteArray("ro") << QByteArray("o12345678") << QByteArray("12345678");
+    QTest::newRow("settings") << 4 << QByteArray("ri") << QByteArray("i") + QByteArray(15, 's') << QByteArray(15, 's');
+    QTest::newRow("wrong second byte") << 3 << QByteArray("VV") << QByteArray("TQ\x0c") << QByteArray();
+    QTest::newRow("wrong letter") << 4 << QByteArray("ri") << QByteArray(16, 'k') << QByteArray();
+}
+
+// The same reply bytes, whole or split at every position, end in the same
+// verdict and the same response.
+void LinkSuperSerialTest::splitRepliesJudgedAsWhole()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, response);
+    for (int cut = 0; cut <= reply.size(); ++cut) {
+        LinkFixture f;
+        f.connectUnit();
+        QByteArray accepted;
+        QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *p) { accepted = p->Response; });
+        f.link->AddPacket(type, request);
+        f.link->SendNext();
+        f.port->feed(reply.left(cut));
+        if (f.link->CurrentPacket)
+            f.port->feed(reply.mid(cut));
+        QVERIFY2(!f.link->CurrentPacket, qPrintable(QStringLiteral("cut %1").arg(cut)));
+        QCOMPARE(accepted, response);
+        const bool failed = !f.link->Packets.isEmpty() && f.link->Packets.first()->FailCount == 1;
+        QCOMPARE(failed, response.isEmpty());
+    }
+}
+
+void LinkSuperSerialTest::wrongFirstByteFailsAtOnce()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->AddPacket(ReadBack, "rt");
+    f.link->SendNext();
+    f.port->feed("q");  // cannot begin the reply to "rt"
+    QVERIFY(!f.link->CurrentPacket);
+    QCOMPARE(f.link->Packets.first()->FailCount, 1);
+    f.link->SendNext();  // rejected replies are written again at the next step
+    QCOMPARE(f.port->writes().size(), 2);
+}
+
+void LinkSuperSerialTest::bytesWithNothingOutstandingDropped()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->AddPacket(AckO, "sl");
+    f.port->feed("OOO");
+    QCOMPARE(f.port->bytesWaiting(), 0);
+    QCOMPARE(f.link->Packets.size(), 1);
+    QVERIFY(f.events.isEmpty());
+}
+
+void LinkSuperSerialTest::closingBracketClearsWaitR()
+{
+    LinkFixture f;
+    f.connectUnit();
+    Spec::WaitR = true;
+    f.link->AddPacket(AckO, "sr");
+    f.link->SendNext();
+    f.port->feed("X");  // wrong byte: fails, yet the busy state ends
+    QVERIFY(!Spec::WaitR);
+    QCOMPARE(f.link->Packets.size(), 1);
+    f.link->SendNext();
+    f.port->feed("o");
+    QCOMPARE(f.events, QStringList{"Succeeded sr"});
+}
+
+void LinkSuperSerialTest::acceptedRequestNeverTimesOutInItsHandler()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->AddPacket(AckO, objectPacket("wg", 24, 1, 'a'));
+    f.link->AddPacket(AckO, "sr");
+    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *) {
+        f.setTicks(f.ticks() + 1000);
+        f.link->SendNext();  // as a step run from inside the handler would
+    });
+    f.link->SendNext();
+    f.port->feed("O");
+    QCOMPARE(f.port->writes().size(), 1);
+    QCOMPARE(f.link->Packets.size(), 1);
+    QVERIFY(!f.link->CurrentPacket);
+    QVERIFY(!f.events.contains(QStringLiteral("GaveUp wg")));
+}
+
+void LinkSuperSerialTest::objectPacketsCoalesce()
+{
+    LinkFixture f;
+    const QByteArray g1a = objectPacket("wg", 24, 1, 'a');
+    const QByteArray g1b = objectPacket("wg", 24, 1, 'b');
+    const QByteArray g1c = objectPacket("wg", 24, 1, 'c');
+    const QByteArray g2 = objectPacket("wg", 24, 2, 'a');
+    const QByteArray l1 = objectPacket("wl", 9, 1, 'a');
+    const QByteArray l1b = objectPacket("wl", 9, 1, 'b');
+    f.link->AddPacket(AckO, g1a);
+    f.link->AddPacket(AckO, g2);
+    f.link->AddPacket(AckO, l1);
+    f.link->AddPacket(AckO, g1b);  // replaces g1a in place
+    f.link->AddPacket(AckO, l1b);  // replaces l1
+    auto finals = [&] {
+        QList<QByteArray> out;
+        for (const PacketPtr &p : f.link->Packets)
+            out << p->Final;
+        return out;
+    };
+    QCOMPARE(finals(), (QList<QByteArray>{g1b, g2, l1b}));
+    f.link->AddPacket(AckO, "sr");
+    f.link->AddPacket(AckO, g1c);  // a bracket waits behind g1b: appended
+    QCOMPARE(finals(), (QList<QByteArray>{g1b, g2, l1b, "sr", g1c}));
+    f.link->AddPacket(AckO, g1a);  // nearest the tail, behind the bracket: replaced
+    QCOMPARE(finals(), (QList<QByteArray>{g1b, g2, l1b, "sr", g1a}));
+    f.link->AddPacket(AckO, "ws" + QByteArray(5, '\0') + "O");
+    f.link->AddPacket(AckO, "ws" + QByteArray(5, '\0') + "O");  // totals never coalesce
+    QCOMPARE(f.link->Packets.size(), 7);
+}
+
+void LinkSuperSerialTest::connectWithoutPort_data()
+{
+    QTest::addColumn<QString>("dataPort");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("empty") << QString() << true << QStringList{"CallConnect"};
+    QTest::newRow("None") << QStringLiteral("None") << true << QStringList{"CallConnect"};
+    QTest::newRow("missing") << QStringLiteral("ttyUSB7") << true << QStringList{"CallConnect"};
+    QTest::newRow("open fails") << QStringLiteral("ttyUSB0") << false << QStringList{"CallConnect"};
+    QTest::newRow("case differs") << QStringLiteral("TTYusb0") << true << QStringList{"CallConnect", "Connecting"};
+}
+
+void LinkSuperSerialTest::connectWithoutPort()
+{
+    QFETCH(QString, dataPort);
+    QFETCH(bool, opens);
+    QFETCH(QStringList, events);
+    LinkFixture f;
+    Spec::DataPort = dataPort;
+    f.port->setOpenSucceeds(opens);
+    f.open();
+    QCOMPARE(f.events, events);
+    QCOMPARE(f.link->Opened, events.size() == 2);
+    if (f.link->Opened)
+        QCOMPARE(f.port->openedPath(), QStringLiteral("/dev/ttyUSB0"));
+}
+
+void LinkSuperSerialTest::connectReenteredDoesNothing()
+{
+    LinkFixture f;
+    bool nestedRan = false;
+    QTimer::singleShot(0, [&] {
+        nestedRan = true;
+        f.link->Connect();  // arrives during the first Connect's settle wait
+    });
+    f.open();
+    QVERIFY(nestedRan);
+    QCOMPARE(f.events, (QStringList{"CallConnect", "Connecting"}));
+    QCOMPARE(f.port->openCount(), 1);
+    f.open();  // already open: nothing
+    QCOMPARE(f.events.size(), 2);
+}
+
+void LinkSuperSerialTest::connectStopsAtShutdown()
+{
+    LinkFixture f;
+    f.link->AddPacket(Identify, "VV");
+    QTimer::singleShot(0, [] { Waits::BeginShutdown(); });
+    f.open();
+    QVERIFY(!f.link->Opened);
+    QCOMPARE(f.link->Packets.size(), 1);  // the queue was left as it was
+    QCOMPARE(f.port->openCount(), 0);
+    f.open();  // after shut-down has begun: nothing at all
+    QCOMPARE(f.events, QStringList{"CallConnect"});
+}
+
+void LinkSuperSerialTest::disconnectClosedDoesNothing()
+{
+    LinkFixture f;
+    Spec::WaitR = true;
+    f.link->Disconnect();
+    QVERIFY(Spec::WaitR);
+    QVERIFY(f.events.isEmpty());
+    f.connectUnit();
+    f.link->PMode = true;
+    f.link->AddPacket(AckO, "sl");
+    Spec::WaitR = true;
+    f.link->Disconnect();
+    QVERIFY(!Spec::WaitR);
+    QVERIFY(!f.port->isOpen());
+    QVERIFY(!f.link->isConnected);
+    QVERIFY(f.link->PMode);  // kept
+    QVERIFY(f.link->Packets.isEmpty());
+    QCOMPARE(f.events, QStringList{"Disconnected"});
+}
+
+void LinkSuperSerialTest::portErrors_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("disconnects");
+    QTest::newRow("read") << int(SerialPort::kReadError) << true;
+    QTest::newRow("write") << int(SerialPort::kWriteError) << true;
+    QTest::newRow("resource") << int(SerialPort::kResourceError) << true;
+    QTest::newRow("timeout") << int(SerialPort::kTimeoutError) << false;
+    QTest::newRow("other") << int(SerialPort::kOtherError) << false;
+}
+
+void LinkSuperSerialTest::portErrors()
+{
+    QFETCH(int, code);
+    QFETCH(bool, disconnects);
+    LinkFixture f;
+    f.connectUnit();
+    f.port->injectError(code);
+    QCOMPARE(f.link->Opened, !disconnects);
+    QCOMPARE(f.port->isOpen(), !disconnects);
+    QCOMPARE(f.events, disconnects ? QStringList{"Disconnected"} : QStringList());
+}
+
+// While the firmware question holds Opened False the port stays open; a port
+// that fails meanwhile is closed at once, so the answer finds the link closed.
+void LinkSuperSerialTest::goneWhileQuestionHoldsOpenedFalse()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->Opened = false;
+    f.port->injectError(SerialPort::kReadError);
+    QVERIFY(!f.port->isOpen());
+    QVERIFY(!f.link->PortOpen());
+    QVERIFY(!f.link->isConnected);
+    QCOMPARE(f.events, QStringList{"Disconnected"});
+}
+
+void LinkSuperSerialTest::scanLeavesUserConnectionAlone_data()
+{
+    QTest::addColumn<bool>("duringSettle");
+    QTest::newRow("opened before the first port is tried") << true;
+    QTest::newRow("opened while a tried port waits for its answer") << false;
+}
+
+// The user connects while an auto-detection scan runs: the scan never closes
+// that connection (and nothing reopens a port held open).
+void LinkSuperSerialTest::scanLeavesUserConnectionAlone()
+{
+    QFETCH(bool, duringSettle);
+    LinkFixture f;
+    SerialPorts::SetSourceForTests([] {
+        return QList<SerialPortEntry>{{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0")},
+                                      {QStringLiteral("ttyUSB1"), QStringLiteral("/dev/ttyUSB1")}};
+    });
+    MainLink::Register(f.link.get(), [] {});
+    Spec::DataPort = QStringLiteral("None");
+    const auto userConnects = [&f] {
+        f.link->Disconnect();
+        Spec::DataPort = QStringLiteral("ttyUSB1");
+        f.link->Connect();
+    };
+    if (duringSettle) {
+        QTimer::singleShot(0, userConnects);
+    } else {
+        QObject::connect(f.link.get(), &SuperSerial::Connecting, [&] {
+            if (f.link->ConnectionCount() == 1)
+                QTimer::singleShot(0, userConnects);
+        });
+    }
+    f.autoAdvance = true;
+    QVERIFY(Spec::AutoDetect());
+    f.autoAdvance = false;
+    QVERIFY(f.link->Opened);
+    QCOMPARE(f.port->openedPath(), QStringLiteral("/dev/ttyUSB1"));
+    QCOMPARE(f.events.count(QStringLiteral("Disconnected")), duringSettle ? 0 : 1);
+    QCOMPARE(f.events.last(), QStringLiteral("Connecting"));
+    QCOMPARE(Spec::DataPort, QStringLiteral("ttyUSB1"));
+    QVERIFY(!Spec::Detecting);
+    // While the firmware question holds Opened False, Connect leaves the port alone.
+    f.link->Opened = false;
+    const int opens = f.port->openCount();
+    f.open();
+    QCOMPARE(f.port->openCount(), opens);
+    MainLink::Unregister(f.link.get());
+}
+
+QTEST_GUILESS_MAIN(LinkSuperSerialTest)
+#include "tst_link_superserial.moc"

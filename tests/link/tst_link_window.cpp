@@ -1,0 +1,223 @@
+// The main window's side of the link against the simulated unit: the connect
+// button and status text through a connection's life, a vanished port, the port
+// chooser, the busy notice following Spec::WaitR and the link probe.
+#include "app/App.h"
+#include "app/MsgBox.h"
+#include "app/Spec.h"
+#include "app/Waits.h"
+#include "link/BGThread.h"
+#include "link/SuperSerial.h"
+#include "platform/SerialPortList.h"
+#include "sim/SimUnit.h"
+#include "ui/VOZErod.h"
+#include "ui/WaitWin.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    const QDeadlineTimer deadline(ms);
+    Waits::WaitUntil([&] { return done() || deadline.hasExpired(); });
+    return done();
+}
+
+QStringList rows(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+} // namespace
+
+class LinkWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void connectIdentifyDisconnect();
+    void vanishedPortShowsDisconnected();
+    void listPorts_data();
+    void listPorts();
+    void busyNoticeFollowsWaitR();
+    void probeWhenPortCountDrops();
+    void gaveUpTellsTheUser_data();
+    void gaveUpTellsTheUser();
+
+private:
+    QTemporaryDir m_dir;
+    kv7sim::SimUnit *m_sim = nullptr;
+    VOZErod *m_window = nullptr;
+};
+
+void LinkWindowTest::init()
+{
+    qputenv("KV7_UPDATE_HOST", "127.0.0.1:1");  // the version check stays on this machine
+    Waits::ResetForTests();
+    Spec::Quitting = false;
+    Spec::WaitR = false;
+    Spec::DataPort.clear();
+    SerialPorts::SetSourceForTests([] { return SerialPorts::ExtraPorts(); });
+    m_sim = new kv7sim::SimUnit;
+    QVERIFY(m_sim->start(m_dir.path()));
+    qputenv("KV7_EXTRA_PORTS", m_sim->linkPath().toLocal8Bit());
+    m_window = VOZErod::instance();
+    QVERIFY(m_window->ConButton && m_window->stat && m_window->port);
+}
+
+void LinkWindowTest::cleanup()
+{
+    delete VOZErod::existing();
+    m_window = nullptr;
+    if (WaitWin *notice = WaitWin::existing())
+        delete notice;
+    delete m_sim;
+    m_sim = nullptr;
+    delete App::TheThread;
+    App::TheThread = nullptr;
+    SerialPorts::ResetSource();
+    qunsetenv("KV7_EXTRA_PORTS");
+    Waits::ResetForTests();
+    Spec::WaitR = false;
+    Spec::WaitWinOpen = false;
+}
+
+void LinkWindowTest::connectIdentifyDisconnect()
+{
+    QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected"));
+    m_window->port->setCurrentIndex(m_window->port->findText(QString::fromLatin1(kv7sim::SimUnit::LinkName)));
+    QCOMPARE(Spec::DataPort, QString::fromLatin1(kv7sim::SimUnit::LinkName));
+    m_window->ConButton->click();
+    QCOMPARE(m_window->ConButton->text(), QStringLiteral("Connecting"));
+    QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Connecting"));
+    QVERIFY(waitFor([&] { return m_window->stat->text() == QStringLiteral("Status: Connected"); }));
+    QCOMPARE(m_window->ConButton->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(m_sim->requestLog().value(0), QByteArray("VV"));
+    m_window->Upgrading = true;
+    m_window->ConButton->click();
+    QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected"));
+    QCOMPARE(m_window->ConButton->text(), QStringLiteral("Connect"));
+    QVERIFY(!m_window->Upgrading);
+    QVERIFY(!m_window->Sline->Opened);
+}
+
+void LinkWindowTest::vanishedPortShowsDisconnected()
+{
+    Spec::DataPort = QString::fromLatin1(kv7sim::SimUnit::LinkName);
+    m_window->ConButton_Action();
+    QVERIFY(waitFor([&] { return m_window->Sline->isConnected; }));
+    m_sim->unplug();
+    QVERIFY(waitFor([&] { return m_window->stat->text() == QStringLiteral("Status: Disconnected"); }, 2000));
+    QCOMPARE(m_window->ConButton->text(), QStringLiteral("Connect"));
+    // The chooser keeps the remembered port, now missing, as its last row.
+    m_window->ListPorts();
+    QCOMPARE(rows(m_window->port), (QStringList{"None", QString::fromLatin1(kv7sim::SimUnit::LinkName)}));
+    QCOMPARE(m_window->port->currentIndex(), 1);
+}
+
+void LinkWindowTest::listPorts_data()
+{
+    const QString sim = QString::fromLatin1(kv7sim::SimUnit::LinkName);
+    QTest::addColumn<QString>("dataPort");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("dataPortAfter");
+    QTest::newRow("empty") << QString() << QStringList{"None", sim} << -1 << QString();
+    QTest::newRow("none any case") << QStringLiteral("none") << QStringList{"None", sim} << 0 << QStringLiteral("None");
+    QTest::newRow("present, case differs") << sim.toUpper() << QStringList{"None", sim} << 1 << sim;
+    QTest::newRow("absent") << QStringLiteral("ttyUSB9") << QStringList{"None", sim, "ttyUSB9"} << 2 << QStringLiteral("ttyUSB9");
+}
+
+void LinkWindowTest::listPorts()
+{
+    QFETCH(QString, dataPort);
+    QFETCH(QStringList, rows);
+    QFETCH(int, chosen);
+    QFETCH(QString, dataPortAfter);
+    Spec::DataPort = dataPort;
+    m_window->ListPorts();
+    QCOMPARE(::rows(m_window->port), rows);
+    QCOMPARE(m_window->port->currentIndex(), chosen);
+    QCOMPARE(Spec::DataPort, dataPortAfter);
+}
+
+void LinkWindowTest::busyNoticeFollowsWaitR()
+{
+    Spec::WaitR = true;
+    QVERIFY(waitFor([] { return Spec::WaitWinOpen; }, 2000));
+    WaitWin *notice = WaitWin::existing();
+    QVERIFY(notice && notice->isVisible());
+    // Shown without taking the keyboard focus. (The offscreen platform used by
+    // the tests activates every shown window, so only the request is checked.)
+    QVERIFY(notice->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(notice->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QCOMPARE(notice->width(), 300);
+    Spec::WaitR = false;
+    QVERIFY(waitFor([] { return !Spec::WaitWinOpen; }, 2000));
+    QVERIFY(waitFor([] { return WaitWin::existing() == nullptr; }, 2000));
+}
+
+void LinkWindowTest::probeWhenPortCountDrops()
+{
+    Spec::DataPort = QString::fromLatin1(kv7sim::SimUnit::LinkName);
+    m_window->ConButton_Action();
+    QVERIFY(waitFor([&] { return m_window->Sline->isConnected && !m_window->Sline->CurrentPacket; }));
+    m_window->Timer2->stop();  // driven by hand below
+    App::TheThread = new BGThread;
+    App::TheThread->CurPorts = 1;
+    m_window->BL->setValue(7);
+    QTRY_VERIFY(m_window->Sline->Packets.isEmpty() && !m_window->Sline->CurrentPacket);
+    m_window->Timer2_Action();  // count unchanged: no probe
+    QVERIFY(m_window->Sline->Packets.isEmpty());
+    App::TheThread->CurPorts = 2;  // one port fewer than the watcher last saw
+    m_window->Timer2_Action();
+    QCOMPARE(m_window->Sline->Packets.size(), 1);
+    QCOMPARE(m_window->Sline->Packets.first()->Final, QByteArray("wf\x07"));
+    m_window->Timer2_Action();  // one waits already: no second probe
+    QCOMPARE(m_window->Sline->Packets.size(), 1);
+}
+
+void LinkWindowTest::gaveUpTellsTheUser_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("object write") << int(AckO) << QByteArray("wl\x01\x02", 4) << true;
+    QTest::newRow("bracket") << int(AckO) << QByteArray("sl") << true;
+    QTest::newRow("read-back") << int(ReadBack) << QByteArray("ri") << true;
+    QTest::newRow("firmware block") << int(AckCR) << QByteArray("E") << true;
+    QTest::newRow("identification") << int(Identify) << QByteArray("VV") << false;
+    QTest::newRow("back-light probe") << int(AckO) << QByteArray("wf\x07") << false;
+}
+
+void LinkWindowTest::gaveUpTellsTheUser()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, request);
+    QFETCH(bool, message);
+    QStringList shown;
+    MsgBoxForTests::SetSink([&](const QString &text) { shown << text; });
+    const Packet given(type, request);
+    emit m_window->Sline->GaveUp(given);
+    // The answer is deferred: nothing is shown from inside the link.
+    QVERIFY(shown.isEmpty());
+    QVERIFY(waitFor([&] { return !shown.isEmpty(); }, message ? 2000 : 100) == message);
+    MsgBoxForTests::ResetSink();
+    if (message) {
+        QCOMPARE(shown, QStringList{QStringLiteral("The display did not answer; the last changes did not reach it.")});
+    } else {
+        QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected (the display did not answer)"));
+    }
+}
+
+QTEST_MAIN(LinkWindowTest)
+#include "tst_link_window.moc"

@@ -1,0 +1,263 @@
+// The simulated unit end to end: a QSerialPort opens its link, as the program
+// does, and both run in this thread's event loop.
+
+#include "sim/SimUnit.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kv7sim;
+
+namespace {
+// One port on the unit's link, collecting what arrives and in how many pieces.
+struct Port {
+    QSerialPort port;
+    QByteArray received;
+    int pieces = 0;
+    QList<QSerialPort::SerialPortError> errors;
+
+    bool open(const QString &path)
+    {
+        port.setPortName(path);
+        QObject::connect(&port, &QSerialPort::readyRead, [this] {
+            received += port.readAll();
+            ++pieces;
+        });
+        QObject::connect(&port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+            if (e != QSerialPort::NoError)
+                errors.append(e);
+        });
+        return port.open(QIODevice::ReadWrite) && port.setBaudRate(921600);
+    }
+
+    // Writes a request and waits until `length` reply bytes came (or the deadline).
+    QByteArray ask(const QByteArray &request, int length, int deadlineMs = 2000)
+    {
+        received.clear();
+        pieces = 0;
+        port.write(request);
+        (void)QTest::qWaitFor([&] { return received.size() >= length; }, deadlineMs);
+        return received;
+    }
+};
+} // namespace
+
+class SimSerialUnitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void identifiesInNormalAndProgrammingMode();
+    void requestWrittenInPiecesIsOneRequest();
+    void faultsShapeTheReply_data();
+    void faultsShapeTheReply();
+    void faultCanBeSetForOneRequest();
+    void silentUnitAnswersNothing();
+    void delayedReplyComesLate();
+    void lineSpeedEmulationPacesTheReply();
+    void portClosedAndOpenedAgain();
+    void unplugClosesTheTerminalAndRemovesTheLink();
+    void programPrintsItsLinkAndCleansUp();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SimUnit> m_sim;
+    std::unique_ptr<Port> m_port;
+};
+
+void SimSerialUnitTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_sim = std::make_unique<SimUnit>();
+    QVERIFY2(m_sim->start(m_dir->path()), qPrintable(m_sim->errorString()));
+    QCOMPARE(m_sim->linkPath(), m_dir->filePath(QStringLiteral("ttyUSB-sim0")));
+    QVERIFY(QFileInfo(m_sim->linkPath()).isSymLink());
+    m_port = std::make_unique<Port>();
+    QVERIFY2(m_port->open(m_sim->linkPath()), qPrintable(m_port->port.errorString()));
+}
+
+void SimSerialUnitTest::cleanup()
+{
+    m_port.reset();
+    m_sim.reset();
+    m_dir.reset();
+}
+
+void SimSerialUnitTest::identifiesInNormalAndProgrammingMode()
+{
+    QCOMPARE(m_port->ask("VV", 3), QByteArray("TD\x0c"));
+    m_sim->setRevision(11);
+    QCOMPARE(m_port->ask("V", 3), QByteArray("TD\x0b"));
+    m_sim->setProgrammingMode(true);
+    QCOMPARE(m_port->ask("VV", 2), QByteArray("22"));
+    QCOMPARE(m_sim->requestLog(), (QList<QByteArray>{"VV", "V", "VV"}));
+}
+
+void SimSerialUnitTest::requestWrittenInPiecesIsOneRequest()
+{
+    // Light 2 at x 100, y 40, radius 3, txt 1, val 0, page 3, pos 4, type 25.
+    const QByteArray packet = QByteArray::fromHex("776c026428030100030419" "4f");
+    QSignalSpy requests(m_sim.get(), &SimUnit::requestReceived);
+    m_port->port.write(packet.left(5));
+    QVERIFY(QTest::qWaitFor([&] { return m_sim->pendingInputSize() == 5; }, 1000));
+    QVERIFY(requests.isEmpty());
+    QCOMPARE(m_port->ask(packet.mid(5), 1), QByteArray("O"));
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(m_sim->requestLog(), QList<QByteArray>{packet});
+
+    QCOMPARE(m_port->ask(QByteArray::fromHex("77730000000200" "4f"), 1), QByteArray("O"));
+    QCOMPARE(m_port->ask("rl", 20),
+             QByteArray::fromHex("6c02" "010000000000000000" "026428030100030419"));
+}
+
+void SimSerialUnitTest::faultsShapeTheReply_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("wrongLetter");
+    QTest::addColumn<int>("shortReply");
+    QTest::addColumn<QByteArray>("junk");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("wrong letter, ack") << QByteArray("sl") << 1 << 0 << QByteArray() << QByteArray("?");
+    QTest::newRow("wrong letter, identify") << QByteArray("VV") << 1 << 0 << QByteArray() << QByteArray("?D\x0c");
+    QTest::newRow("short identify") << QByteArray("VV") << 0 << 1 << QByteArray() << QByteArray("TD");
+    QTest::newRow("short back-light read") << QByteArray("rf") << 0 << 1 << QByteArray() << QByteArray();
+    QTest::newRow("trailing junk") << QByteArray("sr") << 0 << 0 << QByteArray("ZZ") << QByteArray("OZZ");
+}
+
+void SimSerialUnitTest::faultsShapeTheReply()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, wrongLetter);
+    QFETCH(int, shortReply);
+    QFETCH(QByteArray, junk);
+    QFETCH(QByteArray, expected);
+    Faults f;
+    f.wrongLetter = wrongLetter;
+    f.shortReply = shortReply;
+    f.trailingJunk = junk;
+    m_sim->setFaults(f);
+    QSignalSpy replies(m_sim.get(), &SimUnit::replySent);
+    QCOMPARE(m_port->ask(request, qMax<int>(1, expected.size()), expected.isEmpty() ? 100 : 2000), expected);
+    QCOMPARE(replies.size(), 1);
+
+    // A split reply arrives whole, in two pieces.
+    f = Faults();
+    f.splitReply = true;
+    m_sim->setFaults(f);
+    QCOMPARE(m_port->ask("ri", 16).size(), 16);
+    QVERIFY(m_port->pieces >= 2);
+}
+
+void SimSerialUnitTest::faultCanBeSetForOneRequest()
+{
+    connect(m_sim.get(), &SimUnit::requestReceived, this, [this](const QByteArray &r) {
+        Faults f;
+        f.wrongLetter = r == "sr";
+        m_sim->setFaults(f);
+    });
+    QCOMPARE(m_port->ask("sl", 1), QByteArray("O"));
+    QCOMPARE(m_port->ask("sr", 1), QByteArray("?"));
+    QCOMPARE(m_port->ask("sr", 1), QByteArray("?"));
+    QCOMPARE(m_port->ask("VV", 3), QByteArray("TD\x0c"));
+}
+
+void SimSerialUnitTest::silentUnitAnswersNothing()
+{
+    Faults f;
+    f.silent = true;
+    m_sim->setFaults(f);
+    QCOMPARE(m_port->ask("wf\x05", 1, 150), QByteArray());
+    QCOMPARE(m_sim->requestLog(), QList<QByteArray>{"wf\x05"});
+    QCOMPARE(m_sim->state().backLight, 10); // not taken either
+    m_sim->setFaults(Faults());
+    QCOMPARE(m_port->ask("wf\x05", 1), QByteArray("O"));
+    QCOMPARE(m_sim->state().backLight, 5);
+}
+
+void SimSerialUnitTest::delayedReplyComesLate()
+{
+    Faults f;
+    f.delayMs = 120;
+    m_sim->setFaults(f);
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(m_port->ask("sl", 1), QByteArray("O"));
+    QVERIFY(t.elapsed() >= 110);
+}
+
+void SimSerialUnitTest::lineSpeedEmulationPacesTheReply()
+{
+    // Four replies of 231 bytes: 924 bytes x 10 bits at 921600 baud, about 10 ms.
+    m_sim->setLineSpeedEmulation(true);
+    QElapsedTimer t;
+    t.start();
+    m_port->port.write("rz");
+    m_port->received.clear();
+    for (int i = 0; i < 3; ++i)
+        m_port->port.write("rz");
+    QVERIFY(QTest::qWaitFor([&] { return m_port->received.size() >= 4 * 231; }, 2000));
+    QVERIFY2(t.nsecsElapsed() >= 4LL * 231 * 10 * 1000000000LL / 921600,
+             qPrintable(QString::number(t.nsecsElapsed())));
+    QCOMPARE(m_port->received.size(), 4 * 231);
+}
+
+void SimSerialUnitTest::portClosedAndOpenedAgain()
+{
+    // The program disconnects and connects again without the unit being unplugged.
+    QCOMPARE(m_port->ask("VV", 3), QByteArray("TD\x0c"));
+    m_port.reset();
+    QVERIFY(m_sim->isPlugged());
+    Port again;
+    QVERIFY(again.open(m_sim->linkPath()));
+    QCOMPARE(again.ask("VV", 3), QByteArray("TD\x0c"));
+    QVERIFY(again.errors.isEmpty());
+}
+
+void SimSerialUnitTest::unplugClosesTheTerminalAndRemovesTheLink()
+{
+    QCOMPARE(m_port->ask("wf\x09", 1), QByteArray("O"));
+    const QString link = m_sim->linkPath();
+    QSignalSpy unplugged(m_sim.get(), &SimUnit::unplugged);
+    m_sim->unplug();
+    QCOMPARE(unplugged.size(), 1);
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(!m_sim->isPlugged());
+    // The open port finds its terminal gone.
+    QVERIFY(QTest::qWaitFor([&] { return !m_port->errors.isEmpty(); }, 2000));
+    QVERIFY(m_port->errors.contains(QSerialPort::ReadError)
+            || m_port->errors.contains(QSerialPort::ResourceError));
+    m_port->port.close();
+
+    // Plugged in again, the unit is back at the same path with its state.
+    QVERIFY(m_sim->start());
+    QCOMPARE(m_sim->linkPath(), link);
+    Port again;
+    QVERIFY(again.open(link));
+    QCOMPARE(again.ask("rf", 1), QByteArray("\x09"));
+}
+
+void SimSerialUnitTest::programPrintsItsLinkAndCleansUp()
+{
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(QStringLiteral(KV7_SIM_PROGRAM),
+              {"--dir", dir.path(), "--revision", "11", "--quiet"});
+    QVERIFY(QTest::qWaitFor([&] { return sim.canReadLine(); }, 10000));
+    const QString link = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    QCOMPARE(link, dir.filePath(QStringLiteral("ttyUSB-sim0")));
+    Port port;
+    QVERIFY(port.open(link));
+    QCOMPARE(port.ask("VV", 3), QByteArray("TD\x0b"));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+QTEST_GUILESS_MAIN(SimSerialUnitTest)
+#include "tst_sim_serial_unit.moc"

@@ -1,0 +1,118 @@
+#pragma once
+
+// A simulated KV7 display unit on a pseudo-terminal. It lives in the event loop
+// of the thread that owns it (QSocketNotifier on the master side), so tests can
+// run it on the main thread next to the link under test. Call start() from that
+// thread. Nothing is answered unless that thread's event loop runs.
+
+#include "sim/RequestParser.h"
+#include "sim/UnitLogic.h"
+#include "sim/UnitState.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
+class QTemporaryDir;
+class QTimer;
+
+namespace kv7sim {
+
+// Faults applied to every reply while set. requestReceived is emitted before a
+// request is handled, so a slot may change the faults for that very request.
+struct Faults {
+    bool silent = false;      // requests are logged but neither applied nor answered
+    int delayMs = 0;          // each reply leaves this much later
+    bool wrongLetter = false; // the reply's first byte is replaced by "?"
+    bool shortReply = false;  // the reply's last byte is left off
+    bool splitReply = false;  // the reply leaves in two writes, SplitPauseMs apart
+    QByteArray trailingJunk;  // appended to every reply
+};
+
+class SimUnit : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int SplitPauseMs = 20;
+    static constexpr const char *LinkName = "ttyUSB-sim0";
+
+    explicit SimUnit(QObject *parent = nullptr);
+    ~SimUnit() override;
+
+    // Opens a pty in raw mode and makes the symlink dir/ttyUSB-sim0 (dir is a new
+    // temporary folder when empty). Calling it again after unplug() plugs the
+    // unit back in at the same path.
+    bool start(const QString &dir = QString());
+    QString linkPath() const;
+    QString errorString() const { return m_error; }
+    bool isPlugged() const { return m_master >= 0; }
+
+    void unplug(); // closes the terminal and removes the link; the state stays
+    void stop();   // unplug and remove the temporary folder, if one was made
+
+    void setFaults(const Faults &f) { m_faults = f; }
+    Faults faults() const { return m_faults; }
+    void setRevision(int r) { m_state.revision = r; }
+    void setProgrammingMode(bool on) { m_state.programmingMode = on; }
+    // Replies leave at 921600 baud, 8N1 (10 bits a byte), and not before the
+    // request itself would have finished arriving.
+    void setLineSpeedEmulation(bool on) { m_lineSpeed = on; }
+
+    UnitState &state() { return m_state; }
+    bool loadState(const QString &file);
+    bool saveState(const QString &file) const;
+
+    // Request bytes received but not yet a whole request (a request still arriving).
+    int pendingInputSize() const { return int(m_in.size()); }
+
+    QList<QByteArray> requestLog() const { return m_log; }
+    void clearLog() { m_log.clear(); }
+
+signals:
+    void requestReceived(const QByteArray &request);
+    void replySent(const QByteArray &reply); // each reply as it was queued, after faults
+    void bytesDiscarded(const QByteArray &bytes); // junk between requests, stale halves
+    void unplugged();
+
+private:
+    void onReadable();
+    void onWritable();
+    void parseInput();
+    void handleRequest(const QByteArray &request);
+    void queueReply(QByteArray reply);
+    void enqueueLine(const QByteArray &bytes);
+    void pumpLine();
+    void flushWire();
+    void closeTerminal();
+
+    UnitState m_state;
+    UnitLogic m_logic{m_state};
+    Faults m_faults;
+    bool m_lineSpeed = false;
+
+    int m_master = -1;
+    int m_slave = -1; // kept open so the master never reads a hang-up between connections
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    std::unique_ptr<QTemporaryDir> m_tempDir;
+    QString m_dir;
+    QString m_error;
+    quint64 m_generation = 0; // replies scheduled before an unplug are dropped
+
+    QByteArray m_in;             // request bytes not yet parsed
+    QTimer *m_gapTimer = nullptr; // ends a lone "V" or drops a stale half request
+    QList<QByteArray> m_log;
+
+    QByteArray m_line;           // reply bytes still "on the line" (speed emulation)
+    qint64 m_lineStartNs = 0;    // line time at which m_line's first byte began
+    qint64 m_requestDoneNs = 0;  // line time at which the last request finished arriving
+    QElapsedTimer m_lineClock;
+    QTimer *m_lineTimer = nullptr;
+    QByteArray m_wire;           // bytes released by the line, not yet taken by the fd
+};
+
+} // namespace kv7sim
