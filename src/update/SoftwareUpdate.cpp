@@ -1,0 +1,193 @@
+#include "update/SoftwareUpdate.h"
+
+#include "app/App.h"
+#include "app/ConfirmWin.h"
+#include "app/MsgBox.h"
+#include "app/Spec.h"
+#include "app/Waits.h"
+#include "update/DLWin.h"
+#include "update/UpdateInstaller.h"
+#include "update/UpdateSettings.h"
+#include "update/UpdateSignature.h"
+#include "update/UpdateVersion.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+const QString kOffer = QStringLiteral(
+    "A new version of the Quandrell KV 7 software has become available, would you like to download and install now?");
+}
+
+SoftwareUpdate::SoftwareUpdate(UpdateSocket *socket, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+{
+}
+
+QUrl SoftwareUpdate::VersionUrl()
+{
+    return UpdateSettings::UrlFor(QLatin1String(UpdateVersion::kVersionPath));
+}
+
+void SoftwareUpdate::CheckVersion(bool direct)
+{
+    if (Busy())
+        return;
+    if (!UpdateSettings::NetworkAvailable())
+        return;
+    if (m_state == State::Checking) {
+        if (direct && m_socket->TakeOverPage(m_checkUrl))
+            DirectCheck = true;
+        return;
+    }
+    DirectCheck = direct;
+    m_state = State::Checking;
+    m_checkUrl = VersionUrl();
+    m_socket->GetPage(m_checkUrl, direct);
+}
+
+void SoftwareUpdate::PageReceived(const UpdateReply &reply)
+{
+    // Once the program is closing, a late answer starts nothing more.
+    if (Waits::ShuttingDown()) {
+        m_state = State::Idle;
+        return;
+    }
+    if (m_state == State::Checking && reply.url == m_checkUrl)
+        versionReceived(reply);
+    else if (m_state == State::FetchingSignature && reply.url == m_signatureUrl)
+        signatureReceived(reply);
+}
+
+void SoftwareUpdate::versionReceived(const UpdateReply &reply)
+{
+    m_state = State::Idle;
+    const bool direct = reply.direct;
+    if (!reply.ok()) {
+        if (direct)
+            MsgBox(QStringLiteral("The version check failed: %1").arg(reply.error));
+    } else if (const std::optional<double> number = UpdateVersion::ReadNumber(reply.content); !number) {
+        if (direct)
+            MsgBox(QStringLiteral("The version check failed: the server's version file holds no version number."));
+    } else if (UpdateVersion::IsNewer(*number)) {
+        // A number that cannot name an archive is offered nowhere and told to no one.
+        if (UpdateVersion::NamesAnArchive(reply.content))
+            offer(reply.content);
+    } else if (direct) {
+        MsgBox(QStringLiteral("Your version is up to date."));
+    }
+    DirectCheck = false;
+}
+
+void SoftwareUpdate::offer(const QByteArray &text)
+{
+    m_state = State::Asking;
+    if (!ConfirmWin::Confirm(kOffer, 1) || Waits::ShuttingDown()) {
+        m_state = State::Idle;
+        return;
+    }
+    if (UpdateSettings::PublicKey().isEmpty()) {
+        giveUp(QStringLiteral("This copy of the program holds no key to check updates with, so the new version "
+                              "cannot be installed."));
+        return;
+    }
+    // The signature comes first: without one nothing is downloaded at all.
+    m_versionText = text.left(6);
+    m_signatureUrl = UpdateSettings::UrlFor(UpdateVersion::SignaturePath(m_versionText));
+    m_state = State::FetchingSignature;
+    m_socket->GetPage(m_signatureUrl);
+}
+
+void SoftwareUpdate::signatureReceived(const UpdateReply &reply)
+{
+    if (!reply.ok()) {
+        giveUp(QStringLiteral("The update could not be downloaded: %1").arg(reply.error));
+        return;
+    }
+    if (reply.content.size() != 64) {
+        giveUp(QStringLiteral("The update does not carry the maker's signature; it was not downloaded."));
+        return;
+    }
+    m_signature = reply.content;
+    const QString folder = QFileInfo(UpdateSettings::RunningCopy()).absolutePath();
+    const QString file = folder + QLatin1Char('/') + UpdateVersion::LocalArchiveName(m_versionText);
+    m_state = State::Downloading;
+    Spec::DownloadUpdate = true;
+    m_socket->GetFile(UpdateSettings::UrlFor(UpdateVersion::ArchivePath(m_versionText)), file);
+}
+
+void SoftwareUpdate::ReceiveProgress(qint64 received, qint64 total)
+{
+    if (!Spec::DownloadUpdate)
+        return;
+    DLWin *window = DLWin::instance();
+    // The bar counts whole kibibytes, the text bytes. With no length from the
+    // server the bar runs as a busy bar and the text counts what came so far.
+    const int maximum = total > 0 ? int(total / 1024) : 0;
+    if (window->progress->maximum() != maximum)
+        window->progress->setRange(0, maximum);
+    window->progress->setValue(int(received / 1024));
+    if (received == total)
+        window->Prog->setText(QStringLiteral("Extracting Zip Archive"));
+    else if (total < 0)
+        window->Prog->setText(QStringLiteral("%1 bytes").arg(received));
+    else
+        window->Prog->setText(QStringLiteral("%1 of %2 bytes").arg(received).arg(total));
+}
+
+void SoftwareUpdate::DownloadComplete(const UpdateReply &reply, const QString &file)
+{
+    if (m_state != State::Downloading)
+        return;
+    Spec::DownloadUpdate = false;
+    // A failed transfer never reached `file` (it is written only on success), so
+    // only a completed download is ours to delete.
+    if (Waits::ShuttingDown()) {
+        if (reply.ok())
+            QFile::remove(file);
+        m_state = State::Idle;
+        return;
+    }
+    if (!reply.ok()) {
+        giveUp(QStringLiteral("The update could not be downloaded: %1").arg(reply.error));
+        return;
+    }
+    if (!UpdateSignature::VerifyFile(file, m_signature, UpdateSettings::PublicKey())) {
+        QFile::remove(file);
+        giveUp(QStringLiteral("The downloaded update does not carry the maker's signature; it was not installed."));
+        return;
+    }
+    m_state = State::Installing;
+    const QString runningCopy = UpdateSettings::RunningCopy();
+    const UpdateInstaller::Outcome outcome = UpdateInstaller::Install(file, runningCopy);
+    QFile::remove(file);
+    switch (outcome.kind) {
+    case UpdateInstaller::Outcome::ShutDown:
+        m_state = State::Idle;
+        return;
+    case UpdateInstaller::Outcome::Failed:
+        giveUp(outcome.message);
+        return;
+    case UpdateInstaller::Outcome::Installed:
+        break;
+    }
+    m_state = State::Idle;
+    App::LaunchNew = runningCopy;
+    if (m_quit)
+        m_quit();
+    else
+        QCoreApplication::exit(0);
+}
+
+void SoftwareUpdate::giveUp(const QString &message)
+{
+    m_state = State::Idle;
+    Spec::DownloadUpdate = false;
+    m_signature.clear();
+    DLWin::CloseExisting();
+    MsgBox(message);
+}

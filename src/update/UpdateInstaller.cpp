@@ -1,0 +1,81 @@
+#include "update/UpdateInstaller.h"
+
+#include "app/Waits.h"
+#include "platform/ZipArchive.h"
+#include "platform/ZipThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+UpdateInstaller::Outcome failed(const QString &message)
+{
+    return {UpdateInstaller::Outcome::Failed, message};
+}
+
+// Swaps the staged executable in; on any failure the running copy keeps its name.
+UpdateInstaller::Outcome replaceRunningCopy(const QString &staged, const QString &runningCopy)
+{
+    const QString oldCopy = UpdateInstaller::OldCopyPath(runningCopy);
+    // A copy left by an earlier update that the start-up clean-up could not move.
+    if (QFileInfo::exists(oldCopy) && !QFile::remove(oldCopy))
+        return failed(QStringLiteral("The new version was not installed: the old copy \"%1\" is in the way.").arg(oldCopy));
+    QFile running(runningCopy);
+    if (!running.rename(oldCopy))
+        return failed(QStringLiteral("The new version was not installed: \"%1\" could not be renamed (%2).")
+                          .arg(runningCopy, running.errorString()));
+    QFile fresh(staged);
+    if (!fresh.rename(runningCopy)) {
+        const QString reason = fresh.errorString();
+        QFile::rename(oldCopy, runningCopy);
+        return failed(QStringLiteral("The new version was not installed: it could not be moved to \"%1\" (%2).")
+                          .arg(runningCopy, reason));
+    }
+    return {UpdateInstaller::Outcome::Installed, QString()};
+}
+} // namespace
+
+namespace UpdateInstaller {
+
+QString OldCopyPath(const QString &runningCopy)
+{
+    const QFileInfo info(runningCopy);
+    return info.dir().filePath(QStringLiteral("OLD ") + info.fileName());
+}
+
+Outcome Install(const QString &archivePath, const QString &runningCopy)
+{
+    ZipArchive archive;
+    if (!archive.Open(archivePath))
+        return failed(archive.ErrorMessage());
+
+    const QFileInfo running(runningCopy);
+    // Staged beside the running copy, so the final move is a rename on one disk.
+    QTemporaryDir staging(running.dir().filePath(QStringLiteral(".kv7-update-XXXXXX")));
+    if (!staging.isValid())
+        return failed(QStringLiteral("The new version was not installed: no folder could be made beside \"%1\" (%2).")
+                          .arg(runningCopy, staging.errorString()));
+
+    ZipThread thread;
+    thread.Decompress(archive, staging.path());
+    if (!Waits::WaitUntil([&thread] { return thread.done(); })) {
+        thread.Stop();
+        thread.Wait();
+        return {Outcome::ShutDown, QString()};  // the staging folder goes with `staging`
+    }
+    thread.Wait();
+    if (!thread.Succeeded())
+        return failed(thread.ErrorMessage());
+
+    const QString staged = QDir(staging.path()).filePath(running.fileName());
+    const QFileInfo stagedInfo(staged);
+    if (!stagedInfo.isFile() || stagedInfo.isSymLink())
+        return failed(QStringLiteral("The new version was not installed: the archive holds no \"%1\".").arg(running.fileName()));
+    // The new copy must start like the old one did, whatever the archive recorded.
+    QFile::setPermissions(staged, QFile::permissions(runningCopy) | QFile::permissions(staged));
+    return replaceRunningCopy(staged, runningCopy);
+}
+
+} // namespace UpdateInstaller

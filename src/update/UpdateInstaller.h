@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+// Puts a downloaded, verified update archive in place of the running program.
+// Nothing beside the running copy changes until the archive has been extracted
+// whole into a staging folder; only then is the running copy renamed "OLD "
+// + its name and the new one moved in.
+namespace UpdateInstaller {
+
+struct Outcome
+{
+    enum Kind { Installed, Failed, ShutDown };
+    Kind kind = Failed;
+    QString message;  // for Failed: what to tell the user
+};
+
+// The archive holds the new executable at its top level under the running
+// copy's file name; anything else in it is left out. Waits (pumping events) for
+// the extraction thread. When the program starts shutting down meanwhile, the
+// extraction is stopped, its thread waited for and the staging folder removed:
+// the running copy stays as it was.
+Outcome Install(const QString &archivePath, const QString &runningCopy);
+
+// The name the running copy is given while the new one takes its place.
+QString OldCopyPath(const QString &runningCopy);
+
+} // namespace UpdateInstaller

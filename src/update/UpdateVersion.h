@@ -1,0 +1,38 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// What the version file on the maker's web server says, and the names an update
+// is fetched and kept under. Plain rules over bytes; no network, no files.
+namespace UpdateVersion {
+
+// This program's own version number (seven decimal digits).
+inline constexpr double VersionCode = 1303280;
+
+// Path of the version file on the server.
+inline const char kVersionPath[] = "/quandrellkv7.ver";
+
+// The number written at the start of the version text, read as a decimal real
+// number (leading blanks allowed, digits with an optional fraction). Nothing
+// when the text does not begin with a number: an empty or garbled file is a
+// failed check, never "version 0".
+std::optional<double> ReadNumber(const QByteArray &text);
+
+// True when the number is strictly greater than this program's.
+bool IsNewer(double number);
+
+// True when bytes 1 to 6 of the text are decimal digits: only then are they
+// allowed into a server path and a file name.
+bool NamesAnArchive(const QByteArray &text);
+
+// Server path of the archive: folder, "Quandrell%20KV7%20", the six digits, ".zip".
+// Only valid when NamesAnArchive(text).
+QString ArchivePath(const QByteArray &text);
+// Server path of the archive's detached signature: the archive path + ".sig".
+QString SignaturePath(const QByteArray &text);
+// Local file name of the downloaded archive: "QDKV7" + digits 3-6 + digits 1-2 + ".zip".
+QString LocalArchiveName(const QByteArray &text);
+
+} // namespace UpdateVersion

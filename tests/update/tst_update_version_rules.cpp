@@ -1,0 +1,183 @@
+// The rules of the version file, the names an update is fetched and kept under,
+// the signature check and the progress window.
+#include "UpdateTestKit.h"
+
+#include "app/Spec.h"
+#include "update/DLWin.h"
+#include "update/SoftwareUpdate.h"
+#include "update/UpdateSettings.h"
+#include "update/UpdateSignature.h"
+#include "update/UpdateVersion.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QtTest>
+
+class UpdateVersionRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        DLWin::CloseExisting();
+        Spec::DownloadUpdate = false;
+        UpdateSettings::ResetForTests();
+        qunsetenv("KV7_UPDATE_HOST");
+    }
+
+    void readNumber_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("number");
+        QTest::newRow("seven digits") << QByteArray("1303281") << true << 1303281.0;
+        QTest::newRow("line end after") << QByteArray("1303281\r\n") << true << 1303281.0;
+        QTest::newRow("words after") << QByteArray("1303290 new gauges") << true << 1303290.0;
+        QTest::newRow("fraction") << QByteArray("1303280.5") << true << 1303280.5;
+        QTest::newRow("leading blank") << QByteArray(" 1303281") << true << 1303281.0;
+        QTest::newRow("empty") << QByteArray() << false << 0.0;
+        QTest::newRow("error page") << QByteArray("<html>Not Found</html>") << false << 0.0;
+        QTest::newRow("point alone") << QByteArray(".") << false << 0.0;
+        QTest::newRow("sign") << QByteArray("-1303281") << false << 0.0;
+    }
+    void readNumber()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, isNumber);
+        QFETCH(double, number);
+        const std::optional<double> read = UpdateVersion::ReadNumber(text);
+        QCOMPARE(read.has_value(), isNumber);
+        if (isNumber)
+            QCOMPARE(*read, number);
+    }
+
+    void newerOnlyAboveOwnVersion()
+    {
+        QVERIFY(!UpdateVersion::IsNewer(1303280));
+        QVERIFY(!UpdateVersion::IsNewer(1303279.9));
+        QVERIFY(UpdateVersion::IsNewer(1303280.1));
+        QVERIFY(UpdateVersion::IsNewer(1303281));
+    }
+
+    void archiveNames_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("names");
+        QTest::newRow("seven digits") << QByteArray("1303281\n") << true;
+        QTest::newRow("six digits") << QByteArray("130328") << true;
+        QTest::newRow("five bytes") << QByteArray("13033") << false;
+        QTest::newRow("point inside") << QByteArray("13033.5") << false;
+        QTest::newRow("slash inside") << QByteArray("1303/../") << false;
+    }
+    void archiveNames()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, names);
+        QCOMPARE(UpdateVersion::NamesAnArchive(text), names);
+    }
+
+    void pathsFromVersionText()
+    {
+        const QByteArray text("1304015\n");
+        QCOMPARE(UpdateVersion::ArchivePath(text), QStringLiteral("/software/QuandrellKV7/Linux/Quandrell%20KV7%20130401.zip"));
+        QCOMPARE(UpdateVersion::SignaturePath(text),
+                 QStringLiteral("/software/QuandrellKV7/Linux/Quandrell%20KV7%20130401.zip.sig"));
+        QCOMPARE(UpdateVersion::LocalArchiveName(text), QStringLiteral("QDKV7040113.zip"));
+    }
+
+    void hostFromEnvironment()
+    {
+        qputenv("KV7_UPDATE_HOST", "127.0.0.1:8123");
+        QCOMPARE(UpdateSettings::UrlFor(QStringLiteral("/quandrellkv7.ver")).toString(),
+                 QStringLiteral("http://127.0.0.1:8123/quandrellkv7.ver"));
+        QVERIFY(UpdateSettings::HostIsLoopback());
+        qputenv("KV7_UPDATE_HOST", "updates.example.com");
+        QCOMPARE(UpdateSettings::UrlFor(QStringLiteral("/a%20b.zip")).toString(QUrl::FullyEncoded),
+                 QStringLiteral("http://updates.example.com/a%20b.zip"));
+        QVERIFY(!UpdateSettings::HostIsLoopback());
+        // Only a definite "disconnected" stops a check; a loopback host needs no network.
+        UpdateSettings::SetNetworkSourceForTests([] { return false; });
+        QVERIFY(!UpdateSettings::NetworkAvailable());
+        UpdateSettings::SetNetworkSourceForTests(nullptr);
+        qputenv("KV7_UPDATE_HOST", "localhost:80");
+        QVERIFY(UpdateSettings::NetworkAvailable());
+    }
+
+    void publicKeyFromHex_data()
+    {
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<int>("size");
+        QTest::newRow("64 digits") << QString(64, QLatin1Char('a')) << 32;
+        QTest::newRow("blanks around") << QStringLiteral("  %1\n").arg(QString(64, QLatin1Char('F'))) << 32;
+        QTest::newRow("empty: no key") << QString() << 0;
+        QTest::newRow("short") << QString(62, QLatin1Char('a')) << 0;
+        QTest::newRow("not hex") << QString(63, QLatin1Char('a')) + QLatin1Char('g') << 0;
+    }
+    void publicKeyFromHex()
+    {
+        QFETCH(QString, hex);
+        QFETCH(int, size);
+        QCOMPARE(UpdateSignature::PublicKeyFromHex(hex).size(), size);
+    }
+
+    void signatureChecks()
+    {
+        UpdateTestKit::KeyPair maker;
+        UpdateTestKit::KeyPair stranger;
+        const QByteArray key = UpdateSignature::PublicKeyFromHex(maker.PublicHex());
+        const QByteArray archive("PK\x03\x04 pretend archive bytes", 26);
+        const QByteArray signature = maker.Sign(archive);
+        QVERIFY(UpdateSignature::Verify(archive, signature, key));
+
+        QByteArray tampered = archive;
+        tampered[10] = tampered[10] ^ 1;
+        QVERIFY(!UpdateSignature::Verify(tampered, signature, key));
+        QVERIFY(!UpdateSignature::Verify(archive, stranger.Sign(archive), key));
+        QVERIFY(!UpdateSignature::Verify(archive, signature.left(63), key));
+        QVERIFY(!UpdateSignature::Verify(archive, QByteArray(), key));
+        QVERIFY(!UpdateSignature::Verify(archive, signature, QByteArray()));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.zip"));
+        QVERIFY(UpdateTestKit::WriteFile(path, archive));
+        QVERIFY(UpdateSignature::VerifyFile(path, signature, key));
+        QVERIFY(UpdateTestKit::WriteFile(path, tampered));
+        QVERIFY(!UpdateSignature::VerifyFile(path, signature, key));
+        QVERIFY(!UpdateSignature::VerifyFile(dir.filePath(QStringLiteral("missing.zip")), signature, key));
+    }
+
+    void progressWindow()
+    {
+        SoftwareUpdate update(nullptr);
+        // No progress reaches the window before a download has started.
+        update.ReceiveProgress(10, 100);
+        QVERIFY(!DLWin::existing());
+
+        Spec::DownloadUpdate = true;
+        update.ReceiveProgress(0, 1048576);
+        DLWin *window = DLWin::existing();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Update"));
+        QCOMPARE(window->progress->maximum(), 1024);
+        update.ReceiveProgress(10000, 1048576);
+        QCOMPARE(window->progress->value(), 9);
+        QCOMPARE(window->Prog->text(), QStringLiteral("10000 of 1048576 bytes"));
+        update.ReceiveProgress(1048576, 1048576);
+        QCOMPARE(window->Prog->text(), QStringLiteral("Extracting Zip Archive"));
+        QCOMPARE(DLWin::instance(), window);
+
+        // The user cannot close it.
+        window->close();
+        QVERIFY(DLWin::existing() && window->isVisible());
+
+        update.ReceiveProgress(500, 1000);  // shorter than a kibibyte
+        QCOMPARE(window->progress->maximum(), 0);
+        QCOMPARE(window->progress->value(), 0);
+        update.ReceiveProgress(4096, -1);   // no length from the server
+        QCOMPARE(window->Prog->text(), QStringLiteral("4096 bytes"));
+    }
+};
+
+QTEST_MAIN(UpdateVersionRules)
+#include "tst_update_version_rules.moc"

@@ -1,0 +1,152 @@
+// The ZIP reader: extraction on its own thread, and the refusal of any archive
+// that would write outside its folder.
+#include "UpdateTestKit.h"
+
+#include "platform/ZipArchive.h"
+#include "platform/ZipThread.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace UpdateTestKit;
+
+namespace {
+// Extracts and waits for the thread (a condition with a deadline, not a sleep).
+bool extract(const QString &archivePath, const QString &folder, QString *error)
+{
+    ZipArchive archive;
+    if (!archive.Open(archivePath)) {
+        *error = archive.ErrorMessage();
+        return false;
+    }
+    ZipThread thread;
+    thread.Decompress(archive, folder);
+    QDeadlineTimer deadline(10000);
+    while (!thread.done() && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    thread.Wait();
+    *error = thread.ErrorMessage();
+    return thread.Succeeded();
+}
+} // namespace
+
+class UpdateZipExtraction : public QObject
+{
+    Q_OBJECT
+private slots:
+    void extractsFilesFoldersAndModes()
+    {
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("a.zip"));
+        MakeArchive(archive, {directory("docs/"), file("docs/readme.txt", "read me"),
+                              file("quandrell-kv7", "program bytes", 0755), file("deep/er/x.bin", QByteArray(200000, 'x'))});
+        const QString out = work.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        QString error;
+        QVERIFY2(extract(archive, out, &error), qPrintable(error));
+        QCOMPARE(ReadFile(out + QStringLiteral("/docs/readme.txt")), QByteArray("read me"));
+        QCOMPARE(ReadFile(out + QStringLiteral("/deep/er/x.bin")), QByteArray(200000, 'x'));
+        QCOMPARE(ReadFile(out + QStringLiteral("/quandrell-kv7")), QByteArray("program bytes"));
+        QVERIFY(QFileInfo(out + QStringLiteral("/quandrell-kv7")).isExecutable());
+    }
+
+    void refusesUnsafeEntries_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("reason");
+        // The harmless entry comes first: a refused archive must not have written it.
+        QTest::newRow("parent folder") << QList<Entry>{file("ok.txt", "ok"), file("../escaped.txt", "x")} << "outside";
+        QTest::newRow("climbs after going down")
+            << QList<Entry>{file("ok.txt", "ok"), file("a/../../escaped.txt", "x")} << "outside";
+        QTest::newRow("absolute") << QList<Entry>{file("ok.txt", "ok"), file("/tmp/escaped.txt", "x")} << "outside";
+        QTest::newRow("backslash parent") << QList<Entry>{file("ok.txt", "ok"), file("..\\escaped.txt", "x")} << "outside";
+        QTest::newRow("symbolic link") << QList<Entry>{file("ok.txt", "ok"), linkEntry("link", "/etc")} << "symbolic link";
+        QTest::newRow("link then file through it")
+            << QList<Entry>{linkEntry("up", ".."), file("up/escaped.txt", "x")} << "symbolic link";
+    }
+    void refusesUnsafeEntries()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, reason);
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("a.zip"));
+        QVERIFY(!MakeArchive(archive, entries).isEmpty());
+        const QString out = work.filePath(QStringLiteral("inner/out"));
+        QDir().mkpath(out);
+        QString error;
+        QVERIFY(!extract(archive, out, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(Snapshot(out).isEmpty());
+        QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("inner/escaped.txt"))));
+        QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("escaped.txt"))));
+    }
+
+    void entryPathRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "quandrell-kv7" << true;
+        QTest::newRow("nested") << "a/b/c.txt" << true;
+        QTest::newRow("down and up inside") << "a/../b.txt" << true;
+        QTest::newRow("dot parts") << "./a/./b" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("the folder itself") << "a/.." << false;
+        QTest::newRow("parent") << "../a" << false;
+        QTest::newRow("absolute") << "/a" << false;
+        QTest::newRow("backslash absolute") << "\\a" << false;
+        QTest::newRow("drive letter") << "C:/a" << false;
+    }
+    void entryPathRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(ZipArchive::EntryPathIsSafe(name), safe);
+    }
+
+    void unreadableArchives_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not a zip") << QByteArray("<html>404 Not Found</html>");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("cut");  // replaced by a truncated archive below
+    }
+    void unreadableArchives()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("a.zip"));
+        if (bytes == "cut") {
+            const QByteArray whole = MakeArchive(archive, {file("a.txt", QByteArray(5000, 'a'))});
+            bytes = whole.left(whole.size() - 30);
+        }
+        QVERIFY(WriteFile(archive, bytes));
+        ZipArchive reader;
+        QVERIFY(!reader.Open(archive));
+        QVERIFY(!reader.ErrorMessage().isEmpty());
+        QVERIFY(!ZipArchive().Open(work.filePath(QStringLiteral("missing.zip"))));
+    }
+
+    void damagedEntryFailsWithItsName()
+    {
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("a.zip"));
+        // Stored uncompressed so the data bytes can be found and spoiled; the CRC then fails.
+        QByteArray data(4000, 'q');
+        Entry entry = file("quandrell-kv7", data);
+        entry.stored = true;
+        QByteArray bytes = MakeArchive(archive, {entry});
+        const qsizetype at = bytes.indexOf(QByteArray(100, 'q'));
+        QVERIFY(at > 0);
+        bytes[at + 50] = 'Q';
+        QVERIFY(WriteFile(archive, bytes));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        QString error;
+        QVERIFY(!extract(archive, out, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Extraction of \"quandrell-kv7\" failed: ")), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(UpdateZipExtraction)
+#include "tst_update_zip_extraction.moc"
