@@ -1,0 +1,320 @@
+#include "transfer/LayoutTransfer.h"
+
+#include "app/Clock.h"
+#include "app/MsgBox.h"
+#include "app/Spec.h"
+#include "app/Waits.h"
+#include "display/LCD.h"
+#include "link/Packet.h"
+#include "link/SuperSerial.h"
+#include "transfer/LayoutFile.h"
+#include "transfer/ObjectPacket.h"
+
+namespace {
+
+template<typename List>
+int placeIn(const List &list, const DisplayObject *obj)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).get() == obj)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+template<typename List>
+bool removeFrom(List &list, const DisplayObject *obj)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).get() == obj) {
+            list.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool insideReplyOrStep()
+{
+    return Waits::ParserOnStack() || Waits::StepOnStack();
+}
+
+} // namespace
+
+LayoutTransfer::LayoutTransfer(LCD &lcd, SuperSerial &link, QList<DisplayObjectPtr> &order)
+    : m_lcd(lcd), m_link(link), m_order(order)
+{
+}
+
+int LayoutTransfer::ObjectNumber(const DisplayObject *obj) const
+{
+    if (!obj)
+        return 0;
+    switch (obj->Kind()) {
+    case ObjKind::Gauge: return placeIn(m_lcd.gauges, obj);
+    case ObjKind::Txt: return placeIn(m_lcd.txts, obj);
+    case ObjKind::Bar: return placeIn(m_lcd.bars, obj);
+    case ObjKind::Light: return placeIn(m_lcd.lights, obj);
+    case ObjKind::Graph: return placeIn(m_lcd.Graphs, obj);
+    case ObjKind::None: break;
+    }
+    return 0;
+}
+
+bool LayoutTransfer::Send(const DisplayObject *obj)
+{
+    const int number = ObjectNumber(obj);
+    if (number == 0)
+        return false;
+    m_link.AddPacket(AckO, ObjectPacket::For(*obj, number));
+    return true;
+}
+
+bool LayoutTransfer::pause()
+{
+    const qint64 start = Clock::Ticks();
+    return Waits::WaitUntil([start] { return Clock::Ticks() >= start + kTotalsPauseTicks; });
+}
+
+void LayoutTransfer::QueueTotals()
+{
+    m_link.AddPacket(AckO, TotalsPacket::Build(m_lcd.gauges.size(), m_lcd.txts.size(), m_lcd.bars.size(),
+                                               m_lcd.lights.size(), m_lcd.Graphs.size()));
+}
+
+void LayoutTransfer::UpdateTotals()
+{
+    if (insideReplyOrStep()) {
+        Waits::Defer([this] { UpdateTotals(); });
+        return;
+    }
+    // Ended by shut-down: nothing more goes to the unit.
+    if (!pause())
+        return;
+    // Counted after the pause: handlers that ran meanwhile may have changed the lists.
+    QueueTotals();
+}
+
+void LayoutTransfer::SendAll()
+{
+    // Bounds are read again at every pass: the pause of an earlier call, or a
+    // connection attempt, may have changed the lists.
+    for (qsizetype i = 0; i < m_lcd.gauges.size(); ++i)
+        Send(m_lcd.gauges.at(i).get());
+    for (qsizetype i = 0; i < m_lcd.txts.size(); ++i)
+        Send(m_lcd.txts.at(i).get());
+    for (qsizetype i = 0; i < m_lcd.Graphs.size(); ++i)
+        Send(m_lcd.Graphs.at(i).get());
+    for (qsizetype i = 0; i < m_lcd.bars.size(); ++i)
+        Send(m_lcd.bars.at(i).get());
+    for (qsizetype i = 0; i < m_lcd.lights.size(); ++i)
+        Send(m_lcd.lights.at(i).get());
+    UpdateTotals();
+}
+
+void LayoutTransfer::OpenBracket()
+{
+    Spec::SetWaitR();
+    m_link.AddPacket(AckO, TransferBracket::Open);
+}
+
+void LayoutTransfer::CloseBracket()
+{
+    m_link.AddPacket(AckO, TransferBracket::Close);
+}
+
+bool LayoutTransfer::AddObjects()
+{
+    if (insideReplyOrStep()) {
+        Waits::Defer([this] { AddObjects(); });
+        return false;
+    }
+    m_order.clear();
+    bool renumber = false;
+    const int page = m_lcd.CurrentPage();
+    auto take = [&](const auto &list, int p) {
+        for (qsizetype j = 0; j < list.size(); ++j) {
+            const DisplayObjectPtr obj = list.at(j);
+            if (obj->page == page && obj->pos == p) {
+                m_order.append(obj);
+                if (m_order.size() != obj->pos)
+                    renumber = true;
+            }
+        }
+    };
+    for (int p = 0; p <= kHighestPos; ++p) {
+        take(m_lcd.gauges, p);
+        take(m_lcd.txts, p);
+        take(m_lcd.bars, p);
+        take(m_lcd.Graphs, p);
+        take(m_lcd.lights, p);
+    }
+    if (!renumber)
+        return false;
+    for (qsizetype i = 0; i < m_order.size(); ++i)
+        m_order.at(i)->pos = static_cast<int>(i) + 1;
+    SendAll();
+    return true;
+}
+
+void LayoutTransfer::removeFromCanvas(const DisplayObjectPtr &obj)
+{
+    if (removeObject) {
+        removeObject(obj);
+        return;
+    }
+    // The page is emptied from its last object backwards, so no other pos moves.
+    m_order.removeOne(obj);
+    switch (obj->Kind()) {
+    case ObjKind::Gauge: removeFrom(m_lcd.gauges, obj.get()); break;
+    case ObjKind::Txt: removeFrom(m_lcd.txts, obj.get()); break;
+    case ObjKind::Bar: removeFrom(m_lcd.bars, obj.get()); break;
+    case ObjKind::Light: removeFrom(m_lcd.lights, obj.get()); break;
+    case ObjKind::Graph: removeFrom(m_lcd.Graphs, obj.get()); break;
+    case ObjKind::None: break;
+    }
+}
+
+void LayoutTransfer::clearSelection()
+{
+    for (const DisplayObjectPtr &obj : std::as_const(m_lcd.SelObj)) {
+        if (obj)
+            obj->setSelected(false);
+    }
+    m_lcd.SelObj.clear();
+}
+
+void LayoutTransfer::ClearPage(bool sendNow)
+{
+    if (emptyPanel)
+        emptyPanel();
+    if (sendNow)
+        OpenBracket();
+    // Removed objects must not stay selected: the panels act on the selection.
+    clearSelection();
+    for (qsizetype n = m_order.size(); n > 0; --n) {
+        if (n <= m_order.size())
+            removeFromCanvas(m_order.at(n - 1));
+    }
+    m_order.clear();
+    m_lcd.DrawMe();
+    if (sendNow) {
+        SendAll();
+        UpdateTotals();
+        CloseBracket();
+    }
+}
+
+QByteArray LayoutTransfer::PageImage() const
+{
+    return LayoutFile::Write(m_order);
+}
+
+DisplayObjectPtr LayoutTransfer::AddWithoutSending(ObjKind kind)
+{
+    if (addObject)
+        return addObject(kind);
+    const int page = m_lcd.CurrentPage();
+    DisplayObjectPtr made;
+    switch (kind) {
+    case ObjKind::Gauge: {
+        if (m_lcd.gauges.size() >= kMaxGauges)
+            return {};
+        auto g = std::make_shared<Gauge>();
+        g->radius = 20;
+        g->max = 1;
+        g->col = 1;
+        m_lcd.gauges.append(g);
+        made = g;
+        break;
+    }
+    case ObjKind::Txt: {
+        if (m_lcd.txts.size() >= kMaxTxts)
+            return {};
+        auto t = std::make_shared<Txt>();
+        t->style = 2;
+        m_lcd.txts.append(t);
+        made = t;
+        break;
+    }
+    case ObjKind::Bar: {
+        if (m_lcd.bars.size() >= kMaxBars)
+            return {};
+        auto b = std::make_shared<Bar>();
+        b->width = 20;
+        b->height = 10;
+        b->col = 1;
+        m_lcd.bars.append(b);
+        made = b;
+        break;
+    }
+    case ObjKind::Light: {
+        if (m_lcd.lights.size() >= kMaxLights)
+            return {};
+        auto l = std::make_shared<Light>();
+        l->radius = 3;
+        m_lcd.lights.append(l);
+        made = l;
+        break;
+    }
+    case ObjKind::Graph: {
+        if (m_lcd.Graphs.size() >= kMaxGraphs)
+            return {};
+        for (const auto &existing : std::as_const(m_lcd.Graphs)) {
+            if (existing->page == page) {
+                MsgBox(QStringLiteral("Only One Real-Time Graph Can Be Added Per Page."));
+                return {};
+            }
+        }
+        auto x = std::make_shared<Graph>();
+        x->width = 20;
+        x->height = 10;
+        x->col = 1;
+        m_lcd.Graphs.append(x);
+        made = x;
+        break;
+    }
+    case ObjKind::None: return {};
+    }
+    made->page = page;
+    m_order.append(made);
+    made->pos = static_cast<int>(m_order.size());
+    return made;
+}
+
+bool LayoutTransfer::Import(const QByteArray &image, const std::function<bool()> &askErase, QString *error)
+{
+    // Everything is read and checked before anything changes.
+    const std::optional<LayoutFile> file = LayoutFile::Read(image, error);
+    if (!file)
+        return false;
+
+    if (file->askErase == 1 && askErase && askErase()) {
+        if (emptyPanel)
+            emptyPanel();
+        ClearPage(true);
+        m_order.clear();
+    }
+
+    OpenBracket();
+    clearSelection();
+    emit m_lcd.DeselectAll();
+    for (const DisplayObjectPtr &record : file->records) {
+        if (!record)
+            continue; // an unknown kind byte: a record of one byte, nothing to add
+        // At a kind's limit the record is dropped; the later ones still come in.
+        const DisplayObjectPtr obj = AddWithoutSending(record->Kind());
+        if (!obj)
+            continue;
+        LayoutFile::ApplyStoredFields(*record, *obj);
+        obj->page = m_lcd.CurrentPage();
+        obj->setSelected(true);
+        m_lcd.SelObj.append(obj);
+    }
+    if (m_lcd.SelObj.size() == 1)
+        emit m_lcd.SelectObj(m_lcd.SelObj.first());
+    SendAll();
+    CloseBracket();
+    m_lcd.DrawMe();
+    return true;
+}

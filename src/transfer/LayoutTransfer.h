@@ -1,0 +1,94 @@
+#pragma once
+#include "display/DisplayObject.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class LCD;
+class SuperSerial;
+
+// Keeps the unit's copy of the layout in step with the canvas: object writes,
+// the totals, the whole-layout re-send, the drawing order of the page on screen,
+// page clearing and the import of a layout image. The main window owns one and
+// its senders forward here; nothing here opens a window.
+//
+// On the link an object is its kind and its 1-based place in its kind list over
+// all five pages; the counts of the totals are the list sizes.
+class LayoutTransfer
+{
+public:
+    // Per-kind limits of the layout, all pages together.
+    static constexpr int kMaxGauges = 20;
+    static constexpr int kMaxTxts = 40;
+    static constexpr int kMaxBars = 42;
+    static constexpr int kMaxLights = 25;
+    static constexpr int kMaxGraphs = 5;
+    // Ticks the totals wait so the unit has taken the writes before them.
+    static constexpr int kTotalsPauseTicks = 5;
+    // The drawing-order rebuild looks at pos values 0..80.
+    static constexpr int kHighestPos = 80;
+
+    LayoutTransfer(LCD &lcd, SuperSerial &link, QList<DisplayObjectPtr> &order);
+
+    // Queues the object's write packet when it stands in its kind list; returns
+    // false (nothing queued) otherwise. A waiting write of the same object is
+    // replaced in place by the link, so live edits never pile up.
+    bool Send(const DisplayObject *obj);
+    // 1-based place of obj in its kind list, 0 when it is not there.
+    int ObjectNumber(const DisplayObject *obj) const;
+
+    // Pauses, then queues the totals. Inside a reply or the link's step the whole
+    // of it runs later instead (no wait ever runs there).
+    void UpdateTotals();
+    // Queues the totals packet from the current list sizes, without a pause.
+    void QueueTotals();
+    // Every object of every page (gauges, texts, graphs, bars, lights), then the totals.
+    void SendAll();
+
+    // Opens a layout batch: the busy flag (only with a unit connected), then "sl".
+    void OpenBracket();
+    void CloseBracket();
+
+    // Rebuilds the drawing order of the page on screen from the stored pos
+    // values; renumbers and re-sends the whole layout when they were not 1..N.
+    // Returns whether it renumbered. Inside a reply it runs later instead.
+    bool AddObjects();
+
+    // Removes every object of the page on screen; with sendNow the unit follows
+    // in one bracket. Empties the selection and the drawing order too.
+    void ClearPage(bool sendNow);
+
+    // The layout image of the page on screen, in drawing order.
+    QByteArray PageImage() const;
+
+    // Imports a layout image onto the page on screen and sends the layout in one
+    // bracket. The image is read and checked first: a damaged one changes
+    // nothing and returns false with the reason in *error. askErase is asked
+    // (when the image wants the question) whether to clear the page first.
+    bool Import(const QByteArray &image, const std::function<bool()> &askErase, QString *error = nullptr);
+
+    // Creates an object of the kind on the page on screen without sending it, or
+    // returns null at the kind's limit (and for a second graph on the page, with
+    // its message). Appended to its kind list and to the drawing order.
+    DisplayObjectPtr AddWithoutSending(ObjKind kind);
+
+    // Set by the main window: empties the property panel and gives the canvas the
+    // keyboard focus.
+    std::function<void()> emptyPanel;
+    // Set by the main window when the editor provides creation and removal of its
+    // own; without them the import and the page clearing use their own.
+    std::function<DisplayObjectPtr(ObjKind)> addObject;
+    std::function<void(const DisplayObjectPtr &)> removeObject;
+
+private:
+    void removeFromCanvas(const DisplayObjectPtr &obj);
+    void clearSelection();
+    bool pause();
+
+    LCD &m_lcd;
+    SuperSerial &m_link;
+    QList<DisplayObjectPtr> &m_order;
+};

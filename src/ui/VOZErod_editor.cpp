@@ -1,0 +1,66 @@
+// The main window's side of the layout editor: the editor reaches the window's
+// link, drawing order, senders and property panel through this adapter.
+#include "ui/VOZErod.h"
+
+#include "display/LCD.h"
+#include "editor/EditorHost.h"
+#include "editor/LayoutEditor.h"
+#include "transfer/LayoutTransfer.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+class WindowEditorHost : public EditorHost
+{
+public:
+    explicit WindowEditorHost(VOZErod &window) : m_window(window) {}
+
+    SuperSerial &Link() override { return *m_window.Sline; }
+    QList<DisplayObjectPtr> &Order() override { return m_window.Order; }
+    void SendGauge(const Gauge *obj, bool dropQueued) override { m_window.SendGauge(obj, dropQueued); }
+    void SendTxt(const Txt *obj, bool dropQueued) override { m_window.SendTxt(obj, dropQueued); }
+    void SendBar(const Bar *obj, bool dropQueued) override { m_window.SendBar(obj, dropQueued); }
+    void SendLight(const Light *obj, bool dropQueued) override { m_window.SendLight(obj, dropQueued); }
+    void SendGraph(const Graph *obj, bool dropQueued) override { m_window.SendGraph(obj, dropQueued); }
+    void SendAll() override { m_window.SendAll(); }
+    void UpdateTotals() override { m_window.UpdateTotals(); }
+    void ClearPage(bool sendNow) override { m_window.ClearPage(sendNow); }
+    void ShowEmptyPanel() override
+    {
+        if (m_window.Info)
+            m_window.Info->setCurrentIndex(0);
+    }
+
+private:
+    VOZErod &m_window;
+};
+} // namespace
+
+void VOZErod::InstallEditor()
+{
+    if (Editor || !TheLCD || !Sline)
+        return;
+    Editor = new LayoutEditor(*TheLCD, std::make_shared<WindowEditorHost>(*this), this);
+    TheLCD->setInteraction(Editor);
+
+    // The import and the page clearing create and remove objects as the canvas does.
+    QPointer<LayoutEditor> editor(Editor);
+    Transfer().addObject = [editor](ObjKind kind) -> DisplayObjectPtr {
+        if (!editor)
+            return {};
+        // The import selects what it adds without telling the editor; Duplicate's
+        // enabling catches up once the import has returned to the event loop.
+        QTimer::singleShot(0, editor, [editor] {
+            if (editor)
+                editor->Event_EnableMenuItems();
+        });
+        return editor->Add(kind, false, 0, 0);
+    };
+    Transfer().removeObject = [editor](const DisplayObjectPtr &obj) {
+        if (editor)
+            editor->Remove(obj, false);
+    };
+    Editor->Event_EnableMenuItems();
+}

@@ -1,0 +1,72 @@
+// A built-in template loaded with the simulated unit attached: the batch on the
+// wire and the layout the unit keeps.
+#include "link/PtyLinkFixture.h"
+
+#include "display/DisplayObjects.h"
+#include "display/LCD.h"
+#include "transfer/LayoutTransfer.h"
+#include "transfer/ObjectPacket.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+template<typename T, typename Encode>
+QList<QByteArray> records(const QList<std::shared_ptr<T>> &list, Encode encode)
+{
+    QList<QByteArray> out;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        out.append(encode(*list.at(i), static_cast<int>(i) + 1));
+    return out;
+}
+} // namespace
+
+class TemplateOnUnitTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void templateReachesTheUnit()
+    {
+        PtyLinkFixture f;
+        QVERIFY(f.startSim());
+        QVERIFY(f.connectToSim());
+        Spec::LinkConnected = [&f] { return f.link->isConnected; };
+        LCD lcd;
+        QList<DisplayObjectPtr> order;
+        LayoutTransfer transfer(lcd, *f.link, order);
+        // Something on another page that the unit must keep as well.
+        auto other = std::make_shared<Light>();
+        other->page = 5;
+        other->pos = 1;
+        other->radius = 4;
+        lcd.lights.append(other);
+
+        QFile file(QStringLiteral(KV7_TEMPLATES_DIR "/BarTachTo9.kv7"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(transfer.Import(file.readAll(), [] { return true; }));
+        QVERIFY(f.waitFor([&] { return !Spec::WaitR && f.link->Packets.isEmpty() && !f.link->CurrentPacket; }));
+
+        // The erase's own bracket, then the import's.
+        const QList<QByteArray> log = f.sim.requestLog();
+        const QByteArray totals = TotalsPacket::Build(0, lcd.txts.size(), lcd.bars.size(), 1, 0);
+        const QByteArray empty = TotalsPacket::Build(0, 0, 0, 1, 0);
+        QCOMPARE(log.mid(0, 6), (QList<QByteArray>{"VV", "sl", ObjectPacket::For(*other, 1), empty, empty, "sr"}));
+        QCOMPARE(log.at(6), QByteArray("sl"));
+        QCOMPARE(log.at(log.size() - 2), totals);
+        QCOMPARE(log.last(), QByteArray("sr"));
+        QCOMPARE(log.size(), 6 + 1 + lcd.txts.size() + lcd.bars.size() + 1 + 1 + 1);
+
+        using kv7sim::ObjectKind;
+        const kv7sim::UnitState &unit = f.sim.state();
+        QCOMPARE(unit.objects(ObjectKind::Gauge), QList<QByteArray>{});
+        QCOMPARE(unit.objects(ObjectKind::Text), records(lcd.txts, ObjectRecord::ForTxt));
+        QCOMPARE(unit.objects(ObjectKind::Bar), records(lcd.bars, ObjectRecord::ForBar));
+        QCOMPARE(unit.objects(ObjectKind::Light), records(lcd.lights, ObjectRecord::ForLight));
+        QCOMPARE(unit.objects(ObjectKind::Graph), QList<QByteArray>{});
+        QCOMPARE(order.size(), lcd.txts.size() + lcd.bars.size());
+        Spec::LinkConnected = nullptr;
+    }
+};
+
+QTEST_MAIN(TemplateOnUnitTest)
+#include "tst_TemplateOnUnit.moc"
