@@ -1,0 +1,188 @@
+// The toolbar kit: preference-style selection, selection from code, the Action
+// event with name and caption, gaps and carried controls, and placing by the
+// window's content area.
+#include "platform/ToolBar.h"
+
+#include <QComboBox>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+QImage picture()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int i = 8; i < 56; ++i)
+        image.setPixel(i, i, qRgb(0, 0, 0));
+    return image;
+}
+
+QImage maskOf(const QImage &pic)
+{
+    QImage mask(pic.size(), QImage::Format_RGB32);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            mask.setPixel(x, y, qGray(pic.pixel(x, y)) < 253 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return mask;
+}
+
+// A vertical preference toolbar with four buttons; `hiddenFirst` hides the first.
+void fill(KillerToolBar &bar, bool preference, bool hiddenFirst = false)
+{
+    bar.Setup(QStringLiteral("Main"), 2, 12, 70, 500, true, std::make_shared<KTBStyleFudge>(), 0, preference, 64);
+    const QImage pic = picture();
+    int i = 0;
+    for (const char *word : {"Settings", "Layout", "Sensors", "Com"}) {
+        const QString w = QString::fromLatin1(word);
+        bar.CreateButton(w, w + QStringLiteral(" caption"), w, pic, maskOf(pic), pic, maskOf(pic),
+                         !(hiddenFirst && i++ == 0), true);
+    }
+    bar.NoCustomize = true;
+    bar.Update();
+}
+} // namespace
+
+class ToolBarKit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void preferenceStartsWithFirstVisibleSelected_data();
+    void preferenceStartsWithFirstVisibleSelected();
+    void clickSelectsOnlyClickedBeforeAction_data();
+    void clickSelectsOnlyClickedBeforeAction();
+    void selectButtonByNameIgnoresCase();
+    void plainToolbarKeepsNoSelection();
+    void setupNamesAndPlaces();
+    void controlItemAtRightEnd();
+    void maskMakesBackgroundTransparent();
+};
+
+void ToolBarKit::preferenceStartsWithFirstVisibleSelected_data()
+{
+    QTest::addColumn<bool>("hiddenFirst");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("all visible") << false << "Settings";
+    QTest::newRow("first hidden") << true << "Layout";
+}
+
+void ToolBarKit::preferenceStartsWithFirstVisibleSelected()
+{
+    QFETCH(bool, hiddenFirst);
+    QFETCH(QString, selected);
+    KillerToolBar bar;
+    fill(bar, true, hiddenFirst);
+    QCOMPARE(bar.SelectedButton(), selected);
+    int count = 0;
+    for (const QString &name : bar.ButtonNames())
+        count += bar.IsButtonSelected(name);
+    QCOMPARE(count, 1);
+}
+
+void ToolBarKit::clickSelectsOnlyClickedBeforeAction_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("another") << "Sensors";
+    QTest::newRow("the selected one") << "Settings";
+}
+
+void ToolBarKit::clickSelectsOnlyClickedBeforeAction()
+{
+    QFETCH(QString, button);
+    KillerToolBar bar;
+    fill(bar, true);
+    bar.SelectButton(QStringLiteral("Com"), true);  // two selected by code
+    QStringList selectedAtAction;
+    connect(&bar, &KillerToolBar::Action, this, [&](const QString &name, const QString &) {
+        for (const QString &n : bar.ButtonNames()) {
+            if (bar.IsButtonSelected(n))
+                selectedAtAction << n;
+        }
+        Q_UNUSED(name);
+    });
+    QSignalSpy actions(&bar, &KillerToolBar::Action);
+    QTest::mouseClick(bar.Button(button), Qt::LeftButton);
+    QCOMPARE(actions.count(), 1);
+    QCOMPARE(actions.at(0).at(0).toString(), button);
+    QCOMPARE(actions.at(0).at(1).toString(), button + QStringLiteral(" caption"));
+    QCOMPARE(selectedAtAction, QStringList{button});
+    QVERIFY(bar.Button(button)->isChecked());
+}
+
+void ToolBarKit::selectButtonByNameIgnoresCase()
+{
+    KillerToolBar bar;
+    fill(bar, true);
+    bar.SelectButton(QStringLiteral("LAYOUT"), true);
+    QVERIFY(bar.IsButtonSelected(QStringLiteral("Layout")));
+    QVERIFY(bar.IsButtonSelected(QStringLiteral("Settings")));  // only the named button changes
+    bar.SelectButton(QStringLiteral("settings"), false);
+    QVERIFY(!bar.IsButtonSelected(QStringLiteral("Settings")));
+    QVERIFY(!bar.Button(QStringLiteral("Settings"))->isChecked());
+    bar.SelectButton(QStringLiteral("Nothing"), true);  // no such button: nothing happens
+    QCOMPARE(bar.SelectedButton(), QStringLiteral("Layout"));
+}
+
+void ToolBarKit::plainToolbarKeepsNoSelection()
+{
+    KillerToolBar bar;
+    fill(bar, false);
+    QVERIFY(bar.SelectedButton().isEmpty());
+    QSignalSpy actions(&bar, &KillerToolBar::Action);
+    QTest::mouseClick(bar.Button(QStringLiteral("Layout")), Qt::LeftButton);
+    QCOMPARE(actions.count(), 1);
+    QVERIFY(bar.SelectedButton().isEmpty());
+    QVERIFY(!bar.Button(QStringLiteral("Layout"))->isChecked());
+}
+
+void ToolBarKit::setupNamesAndPlaces()
+{
+    // Places count from the window's content area, also for a toolbar on a page.
+    QMainWindow window;
+    auto *content = new QWidget;
+    window.setCentralWidget(content);
+    auto *page = new QWidget(content);
+    page->setGeometry(84, 12, 757, 533);
+    KillerToolBar bar(page);
+    bar.setObjectName(QStringLiteral("KT1"));
+    bar.Setup(QStringLiteral("Main"), 114, 18, 717, 50, false, std::make_shared<KTBStyleFudge>(), 7, false, 32);
+    QCOMPARE(bar.objectName(), QStringLiteral("Main"));
+    QCOMPARE(QRect(bar.mapTo(content, QPoint(0, 0)), bar.size()), QRect(114, 18, 717, 50));
+    QCOMPARE(bar.ToolbarStyle(), 0);  // outside 1..4 counts as 0
+    QCOMPARE(bar.IconSize(), 32);
+    QVERIFY(!bar.IsPreference());
+    QVERIFY(!bar.Vertical());
+}
+
+void ToolBarKit::controlItemAtRightEnd()
+{
+    KillerToolBar bar;
+    bar.Setup(QStringLiteral("Main"), 0, 0, 717, 50, false, std::make_shared<KTBStyleFudge>(), 0, false, 32);
+    const QImage pic = picture();
+    for (const char *name : {"Save", "Revert", "ClearP", "ClearA"})
+        bar.CreateButton(QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(name), pic,
+                         maskOf(pic), pic, maskOf(pic), true, true);
+    auto *page = new QComboBox;
+    page->resize(77, 21);
+    bar.CreateSpacer(true);
+    bar.CreateControl(QStringLiteral("Page"), QStringLiteral("Page"), QStringLiteral("Page"), true, page, false);
+    bar.Update();
+    QCOMPARE(page->parentWidget(), &bar);
+    QCOMPARE(page->size(), QSize(77, 21));
+    QVERIFY(page->geometry().right() < bar.width());
+    QVERIFY(page->geometry().right() >= bar.width() - 8);
+    QVERIFY(bar.Button(QStringLiteral("ClearA"))->geometry().right() < page->geometry().left());
+}
+
+void ToolBarKit::maskMakesBackgroundTransparent()
+{
+    const QImage pic = picture();
+    const QImage masked = ApplyIconMask(pic, maskOf(pic));
+    QCOMPARE(qAlpha(masked.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(masked.pixel(10, 10)), 255);
+    QVERIFY(ApplyIconMask(QImage(), pic).isNull());
+}
+
+QTEST_MAIN(ToolBarKit)
+#include "tst_toolbar.moc"
