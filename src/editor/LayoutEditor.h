@@ -24,11 +24,11 @@ class LayoutEditor : public QObject, public CanvasInteraction
     Q_OBJECT
 public:
     // Per-kind limits over all five pages together.
-    static constexpr int kMaxGauges = LayoutTransfer::kMaxGauges;
-    static constexpr int kMaxTxts = LayoutTransfer::kMaxTxts;
-    static constexpr int kMaxBars = LayoutTransfer::kMaxBars;
-    static constexpr int kMaxLights = LayoutTransfer::kMaxLights;
-    static constexpr int kMaxGraphs = LayoutTransfer::kMaxGraphs;
+    static constexpr int kMaxGauges = CanvasObjects::kMaxGauges;
+    static constexpr int kMaxTxts = CanvasObjects::kMaxTxts;
+    static constexpr int kMaxBars = CanvasObjects::kMaxBars;
+    static constexpr int kMaxLights = CanvasObjects::kMaxLights;
+    static constexpr int kMaxGraphs = CanvasObjects::kMaxGraphs;
     // A single dragged object is sent live only when the link has been idle longer.
     static constexpr int kLiveSendIdleTicks = 3;
 

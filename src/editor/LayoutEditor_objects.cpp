@@ -9,6 +9,7 @@
 #include "editor/EditorHost.h"
 #include "link/Packet.h"
 #include "link/SuperSerial.h"
+#include "transfer/CanvasObjects.h"
 #include "transfer/ObjectPacket.h"
 
 #include <QDragEnterEvent>
@@ -21,29 +22,11 @@ namespace {
 // The private data type a palette drag carries: the kind's name.
 const QString kItemType = QStringLiteral("item");
 
-template<typename List>
-void removeEntry(List &list, const DisplayObject *obj)
-{
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).get() == obj) {
-            list.removeAt(i);
-            return;
-        }
-    }
-}
 } // namespace
 
 int LayoutEditor::Limit(ObjKind kind)
 {
-    switch (kind) {
-    case ObjKind::Gauge: return kMaxGauges;
-    case ObjKind::Txt: return kMaxTxts;
-    case ObjKind::Bar: return kMaxBars;
-    case ObjKind::Light: return kMaxLights;
-    case ObjKind::Graph: return kMaxGraphs;
-    case ObjKind::None: break;
-    }
-    return 0;
+    return CanvasObjects::Limit(kind);
 }
 
 QString LayoutEditor::LimitMessage(ObjKind kind)
@@ -61,88 +44,14 @@ QString LayoutEditor::LimitMessage(ObjKind kind)
 
 int LayoutEditor::Count(ObjKind kind) const
 {
-    switch (kind) {
-    case ObjKind::Gauge: return static_cast<int>(m_lcd.gauges.size());
-    case ObjKind::Txt: return static_cast<int>(m_lcd.txts.size());
-    case ObjKind::Bar: return static_cast<int>(m_lcd.bars.size());
-    case ObjKind::Light: return static_cast<int>(m_lcd.lights.size());
-    case ObjKind::Graph: return static_cast<int>(m_lcd.Graphs.size());
-    case ObjKind::None: break;
-    }
-    return 0;
+    return CanvasObjects::Count(m_lcd, kind);
 }
 
 DisplayObjectPtr LayoutEditor::Add(ObjKind kind, bool sendNow, int x, int y)
 {
-    if (kind == ObjKind::None || Count(kind) >= Limit(kind))
+    const DisplayObjectPtr made = CanvasObjects::AddDefault(m_lcd, m_host->Order(), kind, x, y);
+    if (!made)
         return {};
-    const int page = m_lcd.CurrentPage();
-    DisplayObjectPtr made;
-    switch (kind) {
-    case ObjKind::Gauge: {
-        auto g = std::make_shared<Gauge>();
-        g->x = x;
-        g->y = y;
-        g->radius = 20;
-        g->max = 1;
-        g->col = 1;
-        m_lcd.gauges.append(g);
-        made = g;
-        break;
-    }
-    case ObjKind::Txt: {
-        auto t = std::make_shared<Txt>();
-        t->x = x;
-        t->y = y;
-        t->style = 2;
-        m_lcd.txts.append(t);
-        made = t;
-        break;
-    }
-    case ObjKind::Bar: {
-        auto b = std::make_shared<Bar>();
-        b->x = x;
-        b->y = y;
-        b->width = 20;
-        b->height = 10;
-        b->col = 1;
-        m_lcd.bars.append(b);
-        made = b;
-        break;
-    }
-    case ObjKind::Light: {
-        auto l = std::make_shared<Light>();
-        l->x = x;
-        l->y = y;
-        l->radius = 3;
-        m_lcd.lights.append(l);
-        made = l;
-        break;
-    }
-    case ObjKind::Graph: {
-        // The unit draws one real-time graph per page.
-        for (qsizetype i = 0; i < m_lcd.Graphs.size(); ++i) {
-            if (m_lcd.Graphs.at(i) && m_lcd.Graphs.at(i)->page == page) {
-                MsgBox(QStringLiteral("Only One Real-Time Graph Can Be Added Per Page."));
-                return {};
-            }
-        }
-        auto g = std::make_shared<Graph>();
-        g->x = x;
-        g->y = y;
-        g->width = 20;
-        g->height = 10;
-        g->col = 1;
-        m_lcd.Graphs.append(g);
-        made = g;
-        break;
-    }
-    case ObjKind::None: return {};
-    }
-    made->page = page;
-    QList<DisplayObjectPtr> &order = m_host->Order();
-    order.append(made);
-    made->pos = static_cast<int>(order.size());
 
     if (sendNow) {
         SuperSerial &link = m_host->Link();
@@ -203,14 +112,7 @@ void LayoutEditor::Remove(const DisplayObjectPtr &obj, bool sendNow)
         }
         order.removeAt(place);
     }
-    switch (obj->Kind()) {
-    case ObjKind::Gauge: removeEntry(m_lcd.gauges, obj.get()); break;
-    case ObjKind::Txt: removeEntry(m_lcd.txts, obj.get()); break;
-    case ObjKind::Graph: removeEntry(m_lcd.Graphs, obj.get()); break;
-    case ObjKind::Bar: removeEntry(m_lcd.bars, obj.get()); break;
-    case ObjKind::Light: removeEntry(m_lcd.lights, obj.get()); break;
-    case ObjKind::None: break;
-    }
+    CanvasObjects::RemoveFromKindList(m_lcd, obj.get());
     m_lcd.DrawMe();
     if (sendNow) {
         // The places behind it changed, and with them the object numbers.

@@ -22,18 +22,6 @@ int placeIn(const List &list, const DisplayObject *obj)
     return 0;
 }
 
-template<typename List>
-bool removeFrom(List &list, const DisplayObject *obj)
-{
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).get() == obj) {
-            list.removeAt(i);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool insideReplyOrStep()
 {
     return Waits::ParserOnStack() || Waits::StepOnStack();
@@ -165,14 +153,7 @@ void LayoutTransfer::removeFromCanvas(const DisplayObjectPtr &obj)
     }
     // The page is emptied from its last object backwards, so no other pos moves.
     m_order.removeOne(obj);
-    switch (obj->Kind()) {
-    case ObjKind::Gauge: removeFrom(m_lcd.gauges, obj.get()); break;
-    case ObjKind::Txt: removeFrom(m_lcd.txts, obj.get()); break;
-    case ObjKind::Bar: removeFrom(m_lcd.bars, obj.get()); break;
-    case ObjKind::Light: removeFrom(m_lcd.lights, obj.get()); break;
-    case ObjKind::Graph: removeFrom(m_lcd.Graphs, obj.get()); break;
-    case ObjKind::None: break;
-    }
+    CanvasObjects::RemoveFromKindList(m_lcd, obj.get());
 }
 
 void LayoutTransfer::clearSelection()
@@ -214,72 +195,7 @@ DisplayObjectPtr LayoutTransfer::AddWithoutSending(ObjKind kind)
 {
     if (addObject)
         return addObject(kind);
-    const int page = m_lcd.CurrentPage();
-    DisplayObjectPtr made;
-    switch (kind) {
-    case ObjKind::Gauge: {
-        if (m_lcd.gauges.size() >= kMaxGauges)
-            return {};
-        auto g = std::make_shared<Gauge>();
-        g->radius = 20;
-        g->max = 1;
-        g->col = 1;
-        m_lcd.gauges.append(g);
-        made = g;
-        break;
-    }
-    case ObjKind::Txt: {
-        if (m_lcd.txts.size() >= kMaxTxts)
-            return {};
-        auto t = std::make_shared<Txt>();
-        t->style = 2;
-        m_lcd.txts.append(t);
-        made = t;
-        break;
-    }
-    case ObjKind::Bar: {
-        if (m_lcd.bars.size() >= kMaxBars)
-            return {};
-        auto b = std::make_shared<Bar>();
-        b->width = 20;
-        b->height = 10;
-        b->col = 1;
-        m_lcd.bars.append(b);
-        made = b;
-        break;
-    }
-    case ObjKind::Light: {
-        if (m_lcd.lights.size() >= kMaxLights)
-            return {};
-        auto l = std::make_shared<Light>();
-        l->radius = 3;
-        m_lcd.lights.append(l);
-        made = l;
-        break;
-    }
-    case ObjKind::Graph: {
-        if (m_lcd.Graphs.size() >= kMaxGraphs)
-            return {};
-        for (const auto &existing : std::as_const(m_lcd.Graphs)) {
-            if (existing->page == page) {
-                MsgBox(QStringLiteral("Only One Real-Time Graph Can Be Added Per Page."));
-                return {};
-            }
-        }
-        auto x = std::make_shared<Graph>();
-        x->width = 20;
-        x->height = 10;
-        x->col = 1;
-        m_lcd.Graphs.append(x);
-        made = x;
-        break;
-    }
-    case ObjKind::None: return {};
-    }
-    made->page = page;
-    m_order.append(made);
-    made->pos = static_cast<int>(m_order.size());
-    return made;
+    return CanvasObjects::AddDefault(m_lcd, m_order, kind);
 }
 
 bool LayoutTransfer::Import(const QByteArray &image, const std::function<bool()> &askErase, QString *error)

@@ -1,4 +1,5 @@
 #pragma once
+#include "transfer/CanvasObjects.h"
 #include "display/DisplayObject.h"
 
 #include <QByteArray>
@@ -21,11 +22,11 @@ class LayoutTransfer
 {
 public:
     // Per-kind limits of the layout, all pages together.
-    static constexpr int kMaxGauges = 20;
-    static constexpr int kMaxTxts = 40;
-    static constexpr int kMaxBars = 42;
-    static constexpr int kMaxLights = 25;
-    static constexpr int kMaxGraphs = 5;
+    static constexpr int kMaxGauges = CanvasObjects::kMaxGauges;
+    static constexpr int kMaxTxts = CanvasObjects::kMaxTxts;
+    static constexpr int kMaxBars = CanvasObjects::kMaxBars;
+    static constexpr int kMaxLights = CanvasObjects::kMaxLights;
+    static constexpr int kMaxGraphs = CanvasObjects::kMaxGraphs;
     // Ticks the totals wait so the unit has taken the writes before them.
     static constexpr int kTotalsPauseTicks = 5;
     // The drawing-order rebuild looks at pos values 0..80.
