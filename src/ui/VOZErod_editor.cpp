@@ -44,6 +44,9 @@ void VOZErod::InstallEditor()
         return;
     Editor = new LayoutEditor(*TheLCD, std::make_shared<WindowEditorHost>(*this), this);
     TheLCD->setInteraction(Editor);
+    // The canvas's open event: it accepts palette drops (the canvas itself) and
+    // shows the page on screen once, so the preview is never blank.
+    TheLCD->DrawMe();
 
     // The import and the page clearing create and remove objects as the canvas does.
     QPointer<LayoutEditor> editor(Editor);

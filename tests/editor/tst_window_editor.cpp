@@ -39,6 +39,14 @@ private slots:
         Waits::ResetForTests();
     }
 
+    void canvasShowsThePageFromTheStart()
+    {
+        // The window installed its editor while building: the empty page is
+        // already drawn, white, before anything is added.
+        QVERIFY(window->TheLCD->FinalPic);
+        QCOMPARE(window->TheLCD->FinalPic->image().pixelColor(10, 10), QColor(Qt::white));
+    }
+
     void dropPressAndBackspace()
     {
         QMimeData data;

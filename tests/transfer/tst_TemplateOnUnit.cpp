@@ -7,6 +7,7 @@
 #include "transfer/LayoutTransfer.h"
 #include "transfer/ObjectPacket.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -64,6 +65,51 @@ private slots:
         QCOMPARE(unit.objects(ObjectKind::Light), records(lcd.lights, ObjectRecord::ForLight));
         QCOMPARE(unit.objects(ObjectKind::Graph), QList<QByteArray>{});
         QCOMPARE(order.size(), lcd.txts.size() + lcd.bars.size());
+        Spec::LinkConnected = nullptr;
+    }
+
+    // Every built-in template arrives whole: the batch ends with the totals and
+    // "sr", and the unit then holds exactly the canvas's objects.
+    void everyTemplateReachesTheUnit_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir dir(QStringLiteral(KV7_TEMPLATES_DIR));
+        const QStringList names = dir.entryList({QStringLiteral("*.kv7")}, QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 21);
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+    }
+
+    void everyTemplateReachesTheUnit()
+    {
+        QFETCH(QString, path);
+        PtyLinkFixture f;
+        QVERIFY(f.startSim());
+        QVERIFY(f.connectToSim());
+        Spec::LinkConnected = [&f] { return f.link->isConnected; };
+        LCD lcd;
+        QList<DisplayObjectPtr> order;
+        LayoutTransfer transfer(lcd, *f.link, order);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(transfer.Import(file.readAll(), [] { return true; }));
+        QVERIFY(f.waitFor([&] { return !Spec::WaitR && f.link->Packets.isEmpty() && !f.link->CurrentPacket; }));
+        QVERIFY(!order.isEmpty());
+
+        const QList<QByteArray> log = f.sim.requestLog();
+        QVERIFY(log.size() >= 4);
+        QCOMPARE(log.last(), QByteArray("sr"));
+        QCOMPARE(log.at(log.size() - 2),
+                 TotalsPacket::Build(lcd.gauges.size(), lcd.txts.size(), lcd.bars.size(), lcd.lights.size(),
+                                     lcd.Graphs.size()));
+
+        using kv7sim::ObjectKind;
+        const kv7sim::UnitState &unit = f.sim.state();
+        QCOMPARE(unit.objects(ObjectKind::Gauge), records(lcd.gauges, ObjectRecord::ForGauge));
+        QCOMPARE(unit.objects(ObjectKind::Text), records(lcd.txts, ObjectRecord::ForTxt));
+        QCOMPARE(unit.objects(ObjectKind::Bar), records(lcd.bars, ObjectRecord::ForBar));
+        QCOMPARE(unit.objects(ObjectKind::Light), records(lcd.lights, ObjectRecord::ForLight));
+        QCOMPARE(unit.objects(ObjectKind::Graph), records(lcd.Graphs, ObjectRecord::ForGraph));
         Spec::LinkConnected = nullptr;
     }
 };
