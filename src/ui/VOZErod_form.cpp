@@ -155,6 +155,10 @@ void VOZErodForm::BuildWindowControls()
 
     // Its top edge lies above the content area, as the form has always had it.
     w->stat = StaticText(QStringLiteral("stat"), content, QStringLiteral("Status: Disconnected"), 3, -3, 107, 20);
+    // Its box is narrow: a slightly smaller text keeps the longest status whole.
+    QFont statusFont = w->stat->font();
+    statusFont.setPixelSize(10);
+    w->stat->setFont(statusFont);
 
     BuildPropertyPanel();  // Info with its six pages
 

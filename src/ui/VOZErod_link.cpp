@@ -101,7 +101,7 @@ void VOZErod::Sline_GaveUp(const Packet &p)
     Waits::Defer([this, closedLink] {
         if (closedLink) {
             if (stat && Sline && !Sline->Opened)
-                stat->setText(QStringLiteral("Status: Disconnected (the display did not answer)"));
+                stat->setText(QStringLiteral("Status: No Answer"));
             return;
         }
         MsgBox(QStringLiteral("The display did not answer; the last changes did not reach it."));

@@ -215,7 +215,7 @@ void LinkWindowTest::gaveUpTellsTheUser()
     if (message) {
         QCOMPARE(shown, QStringList{QStringLiteral("The display did not answer; the last changes did not reach it.")});
     } else {
-        QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected (the display did not answer)"));
+        QCOMPARE(m_window->stat->text(), QStringLiteral("Status: No Answer"));
     }
 }
 

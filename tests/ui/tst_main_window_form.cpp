@@ -288,6 +288,10 @@ void MainWindowForm::startingState()
     QCOMPARE(w->ConButton->text(), QStringLiteral("Connect"));
     // The status text's top edge lies above the content area.
     QCOMPARE(WindowFixture::ContentGeometry(w, w->stat).top(), -3);
+    // Every status the link shows fits its narrow box whole.
+    const QFontMetrics metrics(w->stat->font());
+    for (const char *status : {"Status: Disconnected", "Status: Connecting", "Status: Connected", "Status: No Answer"})
+        QVERIFY2(metrics.horizontalAdvance(QString::fromLatin1(status)) <= w->stat->width(), status);
     QCOMPARE(w->Timer1->interval(), 10);
     QCOMPARE(w->Timer2->interval(), 500);
     QCOMPARE(w->Timer3->interval(), 1000);
