@@ -5,6 +5,8 @@
 #include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
+#include "display/Gauge.h"
+#include "display/LCD.h"
 #include "link/BGThread.h"
 #include "link/SuperSerial.h"
 #include "platform/SerialPortList.h"
@@ -52,6 +54,8 @@ private slots:
     void probeWhenPortCountDrops();
     void gaveUpTellsTheUser_data();
     void gaveUpTellsTheUser();
+    void connectionAttemptKeepsTheLayout_data();
+    void connectionAttemptKeepsTheLayout();
 
 private:
     QTemporaryDir m_dir;
@@ -217,6 +221,34 @@ void LinkWindowTest::gaveUpTellsTheUser()
     } else {
         QCOMPARE(m_window->stat->text(), QStringLiteral("Status: No Answer"));
     }
+}
+
+void LinkWindowTest::connectionAttemptKeepsTheLayout_data()
+{
+    QTest::addColumn<QString>("dataPort");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("missing port") << QStringLiteral("ttyUSB9") << false;
+    QTest::newRow("None") << QStringLiteral("None") << false;
+    QTest::newRow("port opens") << QString::fromLatin1(kv7sim::SimUnit::LinkName) << true;
+}
+
+// A connection attempt leaves the user's layout alone: only an identified unit
+// whose layout is about to be read back replaces it.
+void LinkWindowTest::connectionAttemptKeepsTheLayout()
+{
+    QFETCH(QString, dataPort);
+    QFETCH(bool, opens);
+    const auto gauge = std::make_shared<Gauge>();
+    m_window->TheLCD->gauges.append(gauge);
+    m_window->Order.append(gauge);
+    Spec::DataPort = dataPort;
+    m_window->ConButton_Action();
+    QCOMPARE(m_window->Sline->Opened, opens);
+    QCOMPARE(m_window->TheLCD->gauges.size(), 1);
+    QCOMPARE(m_window->Order.size(), 1);
+    if (opens)
+        m_window->ConButton_Action();
+    QVERIFY(!m_window->Sline->Opened);
 }
 
 QTEST_MAIN(LinkWindowTest)

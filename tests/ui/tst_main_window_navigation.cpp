@@ -30,6 +30,7 @@ private slots:
     void layoutRefillsSingleSelection();
     void layoutLeavesPanelForNoneOrSeveral_data();
     void layoutLeavesPanelForNoneOrSeveral();
+    void clearedCanvasEmptiesOrderAndPanel();
     void closeButtonIsNoQuit();
     void applicationQuitClosesWithQuitting();
 
@@ -147,6 +148,22 @@ void MainWindowNavigation::layoutLeavesPanelForNoneOrSeveral()
     w->Pages->setCurrentIndex(1);
     QCOMPARE(selectedSpy.count(), 0);
     QCOMPARE(w->Info->currentIndex(), 4);
+}
+
+void MainWindowNavigation::clearedCanvasEmptiesOrderAndPanel()
+{
+    // Emptying the canvas takes the selection, the drawing order and the
+    // property panel with it, whatever page is on screen.
+    w->Pages->setCurrentIndex(1);
+    auto gauge = std::make_shared<Gauge>();
+    w->TheLCD->gauges.append(gauge);
+    w->TheLCD->SelObj = {gauge};
+    w->Order = {gauge};
+    w->Info->setCurrentIndex(1);
+    w->TheLCD->ClearAll();
+    QVERIFY(w->TheLCD->SelObj.isEmpty());
+    QVERIFY(w->Order.isEmpty());
+    QCOMPARE(w->Info->currentIndex(), 0);
 }
 
 void MainWindowNavigation::closeButtonIsNoQuit()
