@@ -12,6 +12,7 @@
 #include "update/UpdateVersion.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -163,7 +164,11 @@ void SoftwareUpdate::DownloadComplete(const UpdateReply &reply, const QString &f
     }
     m_state = State::Installing;
     const QString runningCopy = UpdateSettings::RunningCopy();
-    const UpdateInstaller::Outcome outcome = UpdateInstaller::Install(file, runningCopy);
+    // The new copy takes the program's own name beside the running copy, so a
+    // copy the user renamed is left where it is and not taken for an old one.
+    const QString newCopy =
+        QFileInfo(runningCopy).dir().filePath(QLatin1String(UpdateVersion::kProgramFileName));
+    const UpdateInstaller::Outcome outcome = UpdateInstaller::Install(file, newCopy, runningCopy);
     QFile::remove(file);
     switch (outcome.kind) {
     case UpdateInstaller::Outcome::ShutDown:
@@ -176,7 +181,7 @@ void SoftwareUpdate::DownloadComplete(const UpdateReply &reply, const QString &f
         break;
     }
     m_state = State::Idle;
-    App::LaunchNew = runningCopy;
+    App::LaunchNew = newCopy;
     if (m_quit)
         m_quit();
     else

@@ -19,17 +19,24 @@ UpdateInstaller::Outcome failed(const QString &message)
 UpdateInstaller::Outcome replaceRunningCopy(const QString &staged, const QString &runningCopy)
 {
     const QString oldCopy = UpdateInstaller::OldCopyPath(runningCopy);
-    // A copy left by an earlier update that the start-up clean-up could not move.
-    if (QFileInfo::exists(oldCopy) && !QFile::remove(oldCopy))
-        return failed(QStringLiteral("The new version was not installed: the old copy \"%1\" is in the way.").arg(oldCopy));
-    QFile running(runningCopy);
-    if (!running.rename(oldCopy))
-        return failed(QStringLiteral("The new version was not installed: \"%1\" could not be renamed (%2).")
-                          .arg(runningCopy, running.errorString()));
+    // Nothing under the program's name (the user renamed the running copy): the
+    // new copy goes in beside it and the user's copy stays as it is.
+    const bool present = QFileInfo::exists(runningCopy) || QFileInfo(runningCopy).isSymLink();
+    if (present) {
+        // A copy left by an earlier update that the start-up clean-up could not move.
+        if (QFileInfo::exists(oldCopy) && !QFile::remove(oldCopy))
+            return failed(
+                QStringLiteral("The new version was not installed: the old copy \"%1\" is in the way.").arg(oldCopy));
+        QFile running(runningCopy);
+        if (!running.rename(oldCopy))
+            return failed(QStringLiteral("The new version was not installed: \"%1\" could not be renamed (%2).")
+                              .arg(runningCopy, running.errorString()));
+    }
     QFile fresh(staged);
     if (!fresh.rename(runningCopy)) {
         const QString reason = fresh.errorString();
-        QFile::rename(oldCopy, runningCopy);
+        if (present)
+            QFile::rename(oldCopy, runningCopy);
         return failed(QStringLiteral("The new version was not installed: it could not be moved to \"%1\" (%2).")
                           .arg(runningCopy, reason));
     }
@@ -45,7 +52,7 @@ QString OldCopyPath(const QString &runningCopy)
     return info.dir().filePath(QStringLiteral("OLD ") + info.fileName());
 }
 
-Outcome Install(const QString &archivePath, const QString &runningCopy)
+Outcome Install(const QString &archivePath, const QString &runningCopy, const QString &likeCopy)
 {
     ZipArchive archive;
     if (!archive.Open(archivePath))
@@ -74,7 +81,7 @@ Outcome Install(const QString &archivePath, const QString &runningCopy)
     if (!stagedInfo.isFile() || stagedInfo.isSymLink())
         return failed(QStringLiteral("The new version was not installed: the archive holds no \"%1\".").arg(running.fileName()));
     // The new copy must start like the old one did, whatever the archive recorded.
-    QFile::setPermissions(staged, QFile::permissions(runningCopy) | QFile::permissions(staged));
+    QFile::setPermissions(staged, QFile::permissions(likeCopy) | QFile::permissions(staged));
     return replaceRunningCopy(staged, runningCopy);
 }
 

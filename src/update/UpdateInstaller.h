@@ -14,12 +14,15 @@ struct Outcome
     QString message;  // for Failed: what to tell the user
 };
 
-// The archive holds the new executable at its top level under the running
-// copy's file name; anything else in it is left out. Waits (pumping events) for
-// the extraction thread. When the program starts shutting down meanwhile, the
-// extraction is stopped, its thread waited for and the staging folder removed:
-// the running copy stays as it was.
-Outcome Install(const QString &archivePath, const QString &runningCopy);
+// The archive holds the new executable at its top level under the file name of
+// `newCopy`; anything else in it is left out. A file already at `newCopy`
+// (normally the running copy) is renamed "OLD " + its name first; with none
+// there the new copy simply goes in. The new copy gets at least the permissions
+// of `likeCopy` (the running copy). Waits (pumping events) for the extraction
+// thread. When the program starts shutting down meanwhile, the extraction is
+// stopped, its thread waited for and the staging folder removed: the running
+// copy stays as it was.
+Outcome Install(const QString &archivePath, const QString &newCopy, const QString &likeCopy);
 
 // The name the running copy is given while the new one takes its place.
 QString OldCopyPath(const QString &runningCopy);

@@ -14,6 +14,10 @@ inline constexpr double VersionCode = 1303280;
 // Path of the version file on the server.
 inline const char kVersionPath[] = "/quandrellkv7.ver";
 
+// The program's file name: the archive carries the new copy under it, and it is
+// installed under it in the running copy's folder.
+inline const char kProgramFileName[] = "quandrell-kv7";
+
 // The number written at the start of the version text, read as a decimal real
 // number (leading blanks allowed, digits with an optional fraction). Nothing
 // when the text does not begin with a number: an empty or garbled file is a

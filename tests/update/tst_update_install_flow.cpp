@@ -145,6 +145,28 @@ private slots:
         QVERIFY(!Spec::DownloadUpdate);
     }
 
+    // A running copy the user renamed stays as it is; the new copy goes in beside it
+    // under the program's own name, is started, and nothing is set aside as old.
+    void renamedRunningCopyStaysBeside()
+    {
+        Fixture f;
+        QVERIFY(QFile::remove(f.running));
+        const QString mine = f.dir.filePath(QStringLiteral("my kv7"));
+        QVERIFY(WriteFile(mine, kOldProgram));
+        QFile::setPermissions(mine, QFile::permissions(mine) | QFile::ExeOwner);
+        UpdateSettings::SetRunningCopyForTests(mine);
+        f.publishGood();
+        f.update.CheckVersion(false);
+        QTRY_VERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
+
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(ReadFile(mine), kOldProgram);
+        QCOMPARE(ReadFile(f.running), kNewProgram);
+        QVERIFY(QFileInfo(f.running).isExecutable());
+        QCOMPARE(Snapshot(f.dir.path()).keys(), (QStringList{QStringLiteral("my kv7"), QStringLiteral("quandrell-kv7")}));
+        QCOMPARE(App::LaunchNew, f.running);
+    }
+
     void notNewerOffersNothing_data()
     {
         QTest::addColumn<QByteArray>("version");
