@@ -16,6 +16,19 @@ void removeEntry(List &list, const DisplayObject *obj)
     }
 }
 
+// Bars and graphs start as the same small frame.
+template<typename BarLike>
+std::shared_ptr<BarLike> newBarShaped(int x, int y)
+{
+    auto b = std::make_shared<BarLike>();
+    b->x = x;
+    b->y = y;
+    b->width = 20;
+    b->height = 10;
+    b->col = 1;
+    return b;
+}
+
 bool pageHasGraph(const LCD &lcd, int page)
 {
     for (const auto &graph : lcd.Graphs) {
@@ -82,12 +95,7 @@ DisplayObjectPtr AddDefault(LCD &lcd, QList<DisplayObjectPtr> &order, ObjKind ki
         break;
     }
     case ObjKind::Bar: {
-        auto b = std::make_shared<Bar>();
-        b->x = x;
-        b->y = y;
-        b->width = 20;
-        b->height = 10;
-        b->col = 1;
+        auto b = newBarShaped<Bar>(x, y);
         lcd.bars.append(b);
         made = b;
         break;
@@ -107,12 +115,7 @@ DisplayObjectPtr AddDefault(LCD &lcd, QList<DisplayObjectPtr> &order, ObjKind ki
             MsgBox(QStringLiteral("Only One Real-Time Graph Can Be Added Per Page."));
             return {};
         }
-        auto g = std::make_shared<Graph>();
-        g->x = x;
-        g->y = y;
-        g->width = 20;
-        g->height = 10;
-        g->col = 1;
+        auto g = newBarShaped<Graph>(x, y);
         lcd.Graphs.append(g);
         made = g;
         break;
