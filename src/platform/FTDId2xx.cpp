@@ -213,8 +213,10 @@ void FTDId2xx::Close()
     const auto close = resolve<Ftd2xx::FT_Close>("FT_Close");
     if (!close)
         return;
-    stopEventNotification();
+    // The library may signal the event until its close returns; the event is
+    // torn down only after that, so it never signals freed memory.
     const quint32 status = close(handle());
+    stopEventNotification();
     // Counted closed before the status is looked at: ErrorDetected closes an open
     // adapter, so a failing close would otherwise close the same handle again.
     Opened = false;
@@ -464,7 +466,8 @@ void FTDId2xx::SetEventNotification()
         return;
     // The library signals from a thread of its own; DataAvail runs on ours.
     auto waiter = std::make_unique<Ftd2xxEventWaiter>([this] {
-        QMetaObject::invokeMethod(this, [this] { DataAvail(); }, Qt::QueuedConnection);
+        // A signal still on its way when the adapter closed asks nothing of it.
+        QMetaObject::invokeMethod(this, [this] { if (Opened) DataAvail(); }, Qt::QueuedConnection);
     });
     if (!checkStatus(notify(handle(), Ftd2xx::kEventReceivedCharacter, waiter->event())))
         return;

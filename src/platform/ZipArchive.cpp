@@ -55,14 +55,17 @@ qint64 ZipArchive::EntryCount() const
     return m_zip ? zip_get_num_entries(m_zip, 0) : 0;
 }
 
-bool ZipArchive::EntryPathIsSafe(const QString &name)
+namespace {
+// How deep below the folder an entry name ends: -1 when it is absolute or climbs
+// above the folder at any point, 0 when it names the folder itself.
+int entryDepth(const QString &name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
-        return false;
+        return -1;
     if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
-        return false;
+        return -1;
     if (name.contains(QChar(0)))
-        return false;
+        return -1;
     int depth = 0;
     QString normalised = name;
     normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -72,11 +75,22 @@ bool ZipArchive::EntryPathIsSafe(const QString &name)
             continue;
         if (part == QLatin1String("..")) {
             if (--depth < 0)
-                return false;
+                return -1;
         } else {
             ++depth;
         }
     }
+    return depth;
+}
+} // namespace
+
+bool ZipArchive::EntryPathIsSafe(const QString &name)
+{
     // A name that resolves to the folder itself ("", ".", "a/..") names nothing to write.
-    return depth > 0;
+    return entryDepth(name) > 0;
+}
+
+bool ZipArchive::EntryNamesFolderItself(const QString &name)
+{
+    return entryDepth(name) == 0;
 }

@@ -33,6 +33,9 @@ public:
     // ".." that climbs above the top. Backslashes count as separators here so a
     // name made on another system cannot sneak past.
     static bool EntryPathIsSafe(const QString &name);
+    // True when an entry name, without leaving the folder, resolves to the
+    // folder itself ("./", "a/.."): such a folder entry has nothing to make.
+    static bool EntryNamesFolderItself(const QString &name);
 
     // libzip's handle, for the extraction thread.
     zip *Handle() const { return m_zip; }

@@ -30,6 +30,20 @@ QString entryName(zip_t *zip, zip_uint64_t index)
     const char *name = zip_get_name(zip, index, ZIP_FL_ENC_GUESS);
     return name ? QString::fromUtf8(name) : QString();
 }
+
+bool isDirectoryEntry(const QString &name, bool hasMode, quint32 mode)
+{
+    return name.endsWith(QLatin1Char('/')) || (hasMode && (mode & S_IFMT) == S_IFDIR);
+}
+
+// A folder entry for the folder itself ("./", as some archivers write): the
+// folder exists already, so it is passed over rather than refused.
+bool isTheFolderItself(zip_t *zip, zip_uint64_t index, const QString &name)
+{
+    quint32 mode = 0;
+    const bool hasMode = unixMode(zip, index, &mode);
+    return ZipArchive::EntryNamesFolderItself(name) && isDirectoryEntry(name, hasMode, mode);
+}
 } // namespace
 
 ZipThread::~ZipThread()
@@ -76,6 +90,8 @@ bool ZipThread::checkEntries(ZipArchive *archive)
     const qint64 count = archive->EntryCount();
     for (qint64 i = 0; i < count; ++i) {
         const QString name = entryName(zip, zip_uint64_t(i));
+        if (isTheFolderItself(zip, zip_uint64_t(i), name))
+            continue;
         if (!ZipArchive::EntryPathIsSafe(name)) {
             m_error = QStringLiteral("The archive was refused: the entry \"%1\" would be written outside its folder").arg(name);
             return false;
@@ -106,6 +122,8 @@ bool ZipThread::extractEntry(ZipArchive *archive, qint64 index, const QString &f
     };
     if (m_stop.load(std::memory_order_relaxed))
         return fail(QStringLiteral("stopped"));
+    if (isTheFolderItself(zip, zip_uint64_t(index), name))
+        return true;
 
     const QString root = QDir::cleanPath(folder);
     const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
@@ -115,7 +133,7 @@ bool ZipThread::extractEntry(ZipArchive *archive, qint64 index, const QString &f
 
     quint32 mode = 0;
     const bool hasMode = unixMode(zip, zip_uint64_t(index), &mode);
-    const bool isDirectory = name.endsWith(QLatin1Char('/')) || (hasMode && (mode & S_IFMT) == S_IFDIR);
+    const bool isDirectory = isDirectoryEntry(name, hasMode, mode);
     if (isDirectory) {
         if (!QDir().mkpath(target))
             return fail(QStringLiteral("the folder could not be made"));
@@ -157,9 +175,9 @@ bool ZipThread::extractEntry(ZipArchive *archive, qint64 index, const QString &f
     if (!out.flush())
         return fail(out.errorString());
     out.close();
-    // Keep the recorded permission bits (an executable stays executable), never
-    // set-user-ID or similar.
-    if (hasMode && (mode & 0777) != 0)
-        ::chmod(QFile::encodeName(target).constData(), mode & 0777);
+    // Keep the recorded permission bits (an executable stays executable), but
+    // nothing that lets others write to it, and never set-user-ID or similar.
+    if (hasMode && (mode & 0755) != 0)
+        ::chmod(QFile::encodeName(target).constData(), mode & 0755);
     return true;
 }

@@ -1,16 +1,22 @@
 #include "ui/VOZErod.h"
 
 #include "update/SoftwareUpdate.h"
+#include "update/StagingFolder.h"
+#include "update/UpdateSettings.h"
 #include "update/UpdateSocket.h"
+
+#include <QFileInfo>
 
 void VOZErod::CheckVersion(bool direct)
 {
     if (!Update) {
+        // The first check comes as the window opens: the moment to clear away
+        // what an update that crashed left behind.
+        StagingFolder::RemoveLeftovers(QFileInfo(UpdateSettings::RunningCopy()).absolutePath());
         VersSocket = new UpdateSocket(this);
+        // After an installation the update quits the application as the Quit
+        // command does; the application then starts the new copy.
         Update = new SoftwareUpdate(VersSocket, this);
-        // After an installation the window closes, which ends the program; the
-        // application then starts the new copy.
-        Update->SetQuit([this] { close(); });
         connect(VersSocket, &UpdateSocket::PageReceived, this, &VOZErod::VersSocket_PageReceived);
         connect(VersSocket, &UpdateSocket::ReceiveProgress, this, &VOZErod::VersSocket_ReceiveProgress);
         connect(VersSocket, &UpdateSocket::DownloadComplete, this, &VOZErod::VersSocket_DownloadComplete);

@@ -68,8 +68,9 @@ DLWin::DLWin()
 
 void DLWin::closeEvent(QCloseEvent *event)
 {
-    // Only the update itself closes the window.
-    if (m_closing)
+    // The user cannot close it; the update closes it, and so does quitting the
+    // application (a window that refused would hold the quit up).
+    if (m_closing || !event->spontaneous())
         event->accept();
     else
         event->ignore();

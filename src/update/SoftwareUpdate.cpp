@@ -21,7 +21,30 @@
 namespace {
 const QString kOffer = QStringLiteral(
     "A new version of the Quandrell KV 7 software has become available, would you like to download and install now?");
+const QString kNoAnswer = QStringLiteral("The update server did not answer.");
+// An Ed25519 signature is exactly this long; anything else is not one.
+constexpr qint64 kSignatureBytes = 64;
+
+// What a failed version check from the menu tells the user.
+QString checkFailure(const UpdateReply &reply)
+{
+    if (reply.timedOut)
+        return kNoAnswer;
+    if (reply.tooLarge)
+        return QStringLiteral("The version check failed: the server's version file is too large.");
+    return QStringLiteral("The version check failed: %1").arg(reply.error);
 }
+
+// What a failed transfer of the update tells the user.
+QString downloadFailure(const UpdateReply &reply)
+{
+    if (reply.timedOut)
+        return kNoAnswer;
+    if (reply.tooLarge)
+        return QStringLiteral("The update is larger than this program accepts; it was not downloaded.");
+    return QStringLiteral("The update could not be downloaded: %1").arg(reply.error);
+}
+} // namespace
 
 SoftwareUpdate::SoftwareUpdate(UpdateSocket *socket, QObject *parent)
     : QObject(parent)
@@ -48,7 +71,7 @@ void SoftwareUpdate::CheckVersion(bool direct)
     DirectCheck = direct;
     m_state = State::Checking;
     m_checkUrl = VersionUrl();
-    m_socket->GetPage(m_checkUrl, direct);
+    m_socket->GetPage(m_checkUrl, UpdateSettings::VersionFileCap(), UpdateSocket::CapRule::KeepFirst, direct);
 }
 
 void SoftwareUpdate::PageReceived(const UpdateReply &reply)
@@ -70,46 +93,52 @@ void SoftwareUpdate::versionReceived(const UpdateReply &reply)
     const bool direct = reply.direct;
     if (!reply.ok()) {
         if (direct)
-            MsgBox(QStringLiteral("The version check failed: %1").arg(reply.error));
+            MsgBox(checkFailure(reply));
     } else if (const std::optional<double> number = UpdateVersion::ReadNumber(reply.content); !number) {
         if (direct)
             MsgBox(QStringLiteral("The version check failed: the server's version file holds no version number."));
     } else if (UpdateVersion::IsNewer(*number)) {
         // A number that cannot name an archive is offered nowhere and told to no one.
         if (UpdateVersion::NamesAnArchive(reply.content))
-            offer(reply.content);
+            offer(reply.content, direct);
     } else if (direct) {
         MsgBox(QStringLiteral("Your version is up to date."));
     }
     DirectCheck = false;
 }
 
-void SoftwareUpdate::offer(const QByteArray &text)
+void SoftwareUpdate::offer(const QByteArray &text, bool direct)
 {
+    if (UpdateSettings::PublicKey().isEmpty()) {
+        // Nothing could be checked, so nothing is offered: a copy built
+        // without the maker's key only says so when asked.
+        if (direct)
+            MsgBox(QStringLiteral("Version %1 is available, but this copy cannot install updates.")
+                       .arg(QLatin1String(UpdateVersion::LeadingDigits(text))));
+        return;
+    }
     m_state = State::Asking;
     if (!ConfirmWin::Confirm(kOffer, 1) || Waits::ShuttingDown()) {
         m_state = State::Idle;
         return;
     }
-    if (UpdateSettings::PublicKey().isEmpty()) {
-        giveUp(QStringLiteral("This copy of the program holds no key to check updates with, so the new version "
-                              "cannot be installed."));
-        return;
-    }
-    // The signature comes first: without one nothing is downloaded at all.
+    // The signature comes first: without one nothing is downloaded at all. It
+    // covers the version the file announced, so an older archive cannot be
+    // passed off as this one.
     m_versionText = text.left(6);
+    m_versionDigits = UpdateVersion::LeadingDigits(text);
     m_signatureUrl = UpdateSettings::UrlFor(UpdateVersion::SignaturePath(m_versionText));
     m_state = State::FetchingSignature;
-    m_socket->GetPage(m_signatureUrl);
+    m_socket->GetPage(m_signatureUrl, kSignatureBytes, UpdateSocket::CapRule::Refuse);
 }
 
 void SoftwareUpdate::signatureReceived(const UpdateReply &reply)
 {
-    if (!reply.ok()) {
-        giveUp(QStringLiteral("The update could not be downloaded: %1").arg(reply.error));
+    if (!reply.ok() && !reply.tooLarge) {
+        giveUp(downloadFailure(reply));
         return;
     }
-    if (reply.content.size() != 64) {
+    if (reply.tooLarge || reply.content.size() != kSignatureBytes) {
         giveUp(QStringLiteral("The update does not carry the maker's signature; it was not downloaded."));
         return;
     }
@@ -118,7 +147,8 @@ void SoftwareUpdate::signatureReceived(const UpdateReply &reply)
     const QString file = folder + QLatin1Char('/') + UpdateVersion::LocalArchiveName(m_versionText);
     m_state = State::Downloading;
     Spec::DownloadUpdate = true;
-    m_socket->GetFile(UpdateSettings::UrlFor(UpdateVersion::ArchivePath(m_versionText)), file);
+    m_socket->GetFile(UpdateSettings::UrlFor(UpdateVersion::ArchivePath(m_versionText)), file,
+                      UpdateSettings::ArchiveCap());
 }
 
 void SoftwareUpdate::ReceiveProgress(qint64 received, qint64 total)
@@ -154,10 +184,11 @@ void SoftwareUpdate::DownloadComplete(const UpdateReply &reply, const QString &f
         return;
     }
     if (!reply.ok()) {
-        giveUp(QStringLiteral("The update could not be downloaded: %1").arg(reply.error));
+        giveUp(downloadFailure(reply));
         return;
     }
-    if (!UpdateSignature::VerifyFile(file, m_signature, UpdateSettings::PublicKey())) {
+    const QByteArray statement = UpdateSignature::Statement(m_versionDigits, reply.sha256);
+    if (reply.sha256.size() != 64 || !UpdateSignature::Verify(statement, m_signature, UpdateSettings::PublicKey())) {
         QFile::remove(file);
         giveUp(QStringLiteral("The downloaded update does not carry the maker's signature; it was not installed."));
         return;
@@ -181,11 +212,14 @@ void SoftwareUpdate::DownloadComplete(const UpdateReply &reply, const QString &f
         break;
     }
     m_state = State::Idle;
+    DLWin::CloseExisting();
     App::LaunchNew = newCopy;
+    // Ends the run as the Quit command does, so the program shuts down the
+    // ordinary way (preferences saved) and then starts the new copy.
     if (m_quit)
         m_quit();
     else
-        QCoreApplication::exit(0);
+        App::Quit();
 }
 
 void SoftwareUpdate::giveUp(const QString &message)
@@ -193,6 +227,7 @@ void SoftwareUpdate::giveUp(const QString &message)
     m_state = State::Idle;
     Spec::DownloadUpdate = false;
     m_signature.clear();
+    m_versionDigits.clear();
     DLWin::CloseExisting();
     MsgBox(message);
 }

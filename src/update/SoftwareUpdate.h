@@ -37,8 +37,8 @@ public:
     // Set while a check asked for from the menu is under way.
     bool DirectCheck = false;
 
-    // How the program quits after an installation (the main window closes itself);
-    // QCoreApplication::exit(0) when not set.
+    // How the program quits after an installation; the Quit command's own path
+    // (App::Quit) when not set. Tests replace it.
     void SetQuit(std::function<void()> quit) { m_quit = std::move(quit); }
 
     static QUrl VersionUrl();
@@ -46,13 +46,14 @@ public:
 private:
     void versionReceived(const UpdateReply &reply);
     void signatureReceived(const UpdateReply &reply);
-    void offer(const QByteArray &text);
+    void offer(const QByteArray &text, bool direct);
     void giveUp(const QString &message);
 
     UpdateSocket *m_socket = nullptr;
     State m_state = State::Idle;
     QUrl m_checkUrl;
-    QByteArray m_versionText;
+    QByteArray m_versionText;    // the first six bytes: they name the archive
+    QByteArray m_versionDigits;  // all leading digits: the version the signature must name
     QByteArray m_signature;
     QUrl m_signatureUrl;
     std::function<void()> m_quit;

@@ -3,13 +3,32 @@
 #include "app/Waits.h"
 #include "platform/ZipArchive.h"
 #include "platform/ZipThread.h"
+#include "update/StagingFolder.h"
+#include "update/UpdateSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
+std::function<void(ZipThread &)> &extractionHook()
+{
+    static std::function<void(ZipThread &)> hook;
+    return hook;
+}
+
+// An old copy left by an earlier update goes where the start-up clean-up puts
+// it; only when the Trash refuses it is it deleted.
+bool clearOldCopy(const QString &oldCopy)
+{
+    const QFileInfo info(oldCopy);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (UpdateSettings::MoveToTrash(oldCopy))
+        return true;
+    return QFile::remove(oldCopy);
+}
+
 UpdateInstaller::Outcome failed(const QString &message)
 {
     return {UpdateInstaller::Outcome::Failed, message};
@@ -24,7 +43,7 @@ UpdateInstaller::Outcome replaceRunningCopy(const QString &staged, const QString
     const bool present = QFileInfo::exists(runningCopy) || QFileInfo(runningCopy).isSymLink();
     if (present) {
         // A copy left by an earlier update that the start-up clean-up could not move.
-        if (QFileInfo::exists(oldCopy) && !QFile::remove(oldCopy))
+        if (!clearOldCopy(oldCopy))
             return failed(
                 QStringLiteral("The new version was not installed: the old copy \"%1\" is in the way.").arg(oldCopy));
         QFile running(runningCopy);
@@ -60,13 +79,15 @@ Outcome Install(const QString &archivePath, const QString &runningCopy, const QS
 
     const QFileInfo running(runningCopy);
     // Staged beside the running copy, so the final move is a rename on one disk.
-    QTemporaryDir staging(running.dir().filePath(QStringLiteral(".kv7-update-XXXXXX")));
+    StagingFolder staging(running.absolutePath());
     if (!staging.isValid())
         return failed(QStringLiteral("The new version was not installed: no folder could be made beside \"%1\" (%2).")
                           .arg(runningCopy, staging.errorString()));
 
     ZipThread thread;
     thread.Decompress(archive, staging.path());
+    if (extractionHook())
+        extractionHook()(thread);
     if (!Waits::WaitUntil([&thread] { return thread.done(); })) {
         thread.Stop();
         thread.Wait();
@@ -83,6 +104,11 @@ Outcome Install(const QString &archivePath, const QString &runningCopy, const QS
     // The new copy must start like the old one did, whatever the archive recorded.
     QFile::setPermissions(staged, QFile::permissions(likeCopy) | QFile::permissions(staged));
     return replaceRunningCopy(staged, runningCopy);
+}
+
+void SetExtractionHookForTests(std::function<void(ZipThread &thread)> hook)
+{
+    extractionHook() = std::move(hook);
 }
 
 } // namespace UpdateInstaller

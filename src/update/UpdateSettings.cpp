@@ -3,6 +3,7 @@
 #include "update/UpdateSignature.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkInformation>
 
@@ -14,7 +15,18 @@ struct Overrides
     std::function<bool()> online;
     std::optional<QString> publicKeyHex;
     QString runningCopy;
+    std::optional<qint64> versionFileCap;
+    std::optional<qint64> archiveCap;
+    std::optional<int> pageDeadlineMs;
+    std::optional<int> stallWindowMs;
+    std::optional<qint64> stallBytes;
+    std::function<bool(const QString &)> trash;
 };
+
+constexpr qint64 kVersionFileCap = 1024;
+constexpr int kPageDeadlineMs = 30000;
+constexpr int kStallWindowMs = 30000;
+constexpr qint64 kStallBytes = 1024;
 
 Overrides &overrides()
 {
@@ -91,6 +103,64 @@ QString RunningCopy()
 void SetRunningCopyForTests(const QString &path)
 {
     overrides().runningCopy = path;
+}
+
+qint64 VersionFileCap()
+{
+    return overrides().versionFileCap.value_or(kVersionFileCap);
+}
+
+void SetVersionFileCapForTests(qint64 bytes)
+{
+    overrides().versionFileCap = bytes;
+}
+
+qint64 ArchiveCap()
+{
+    return overrides().archiveCap.value_or(qint64(KV7_UPDATE_ARCHIVE_CAP));
+}
+
+void SetArchiveCapForTests(qint64 bytes)
+{
+    overrides().archiveCap = bytes;
+}
+
+int PageDeadlineMs()
+{
+    return overrides().pageDeadlineMs.value_or(kPageDeadlineMs);
+}
+
+void SetPageDeadlineForTests(int milliseconds)
+{
+    overrides().pageDeadlineMs = milliseconds;
+}
+
+int StallWindowMs()
+{
+    return overrides().stallWindowMs.value_or(kStallWindowMs);
+}
+
+qint64 StallBytes()
+{
+    return overrides().stallBytes.value_or(kStallBytes);
+}
+
+void SetStallForTests(int windowMilliseconds, qint64 bytes)
+{
+    overrides().stallWindowMs = windowMilliseconds;
+    overrides().stallBytes = bytes;
+}
+
+bool MoveToTrash(const QString &path)
+{
+    if (overrides().trash)
+        return overrides().trash(path);
+    return QFile::moveToTrash(path);
+}
+
+void SetTrashForTests(std::function<bool(const QString &path)> trash)
+{
+    overrides().trash = std::move(trash);
 }
 
 void ResetForTests()

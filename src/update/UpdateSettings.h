@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <QUrl>
 
@@ -32,6 +33,28 @@ void SetPublicKeyHexForTests(const QString &hex);
 // The program's own executable file, which an update replaces.
 QString RunningCopy();
 void SetRunningCopyForTests(const QString &path);
+
+// Bounds on every transfer, so a hostile or broken server can neither fill the
+// memory or the disk nor keep a request pending for good. Tests shrink them.
+// The version file: only its first bytes are kept (the number comes first).
+qint64 VersionFileCap();
+void SetVersionFileCapForTests(qint64 bytes);
+// The archive: a larger one is refused (the build setting KV7_UPDATE_ARCHIVE_CAP).
+qint64 ArchiveCap();
+void SetArchiveCapForTests(qint64 bytes);
+// A version check or signature fetch ends after this long in all.
+int PageDeadlineMs();
+void SetPageDeadlineForTests(int milliseconds);
+// An archive download ends when it delivers fewer than StallBytes() within
+// StallWindowMs().
+int StallWindowMs();
+qint64 StallBytes();
+void SetStallForTests(int windowMilliseconds, qint64 bytes);
+
+// Moves an old copy to the user's Trash; true when it is gone from its place.
+// The start-up clean-up and the installation share it.
+bool MoveToTrash(const QString &path);
+void SetTrashForTests(std::function<bool(const QString &path)> trash);
 
 // Puts every replaced value back.
 void ResetForTests();

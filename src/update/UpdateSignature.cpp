@@ -1,7 +1,5 @@
 #include "update/UpdateSignature.h"
 
-#include <QFile>
-
 #include <openssl/evp.h>
 
 #include <memory>
@@ -52,21 +50,9 @@ bool Verify(const QByteArray &data, const QByteArray &signature, const QByteArra
     return verifyBytes(reinterpret_cast<const uchar *>(data.constData()), size_t(data.size()), signature, publicKey);
 }
 
-bool VerifyFile(const QString &path, const QByteArray &signature, const QByteArray &publicKey)
+QByteArray Statement(const QByteArray &versionDigits, const QByteArray &sha256Hex)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    if (size == 0)
-        return verifyBytes(nullptr, 0, signature, publicKey);
-    // Mapped rather than read: an archive can be large and Ed25519 needs it whole.
-    const uchar *data = file.map(0, size);
-    if (!data)
-        return Verify(file.readAll(), signature, publicKey);
-    const bool ok = verifyBytes(data, size_t(size), signature, publicKey);
-    file.unmap(const_cast<uchar *>(data));
-    return ok;
+    return versionDigits + '\n' + sha256Hex + '\n';
 }
 
 } // namespace UpdateSignature

@@ -51,6 +51,14 @@ bool NamesAnArchive(const QByteArray &text)
     return true;
 }
 
+QByteArray LeadingDigits(const QByteArray &text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && isDigit(text.at(end)))
+        ++end;
+    return text.left(end);
+}
+
 QString ArchivePath(const QByteArray &text)
 {
     return QLatin1String(kArchiveFolder) + QLatin1String("Quandrell%20KV7%20") + QLatin1String(text.left(6))

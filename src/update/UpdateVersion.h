@@ -31,6 +31,10 @@ bool IsNewer(double number);
 // allowed into a server path and a file name.
 bool NamesAnArchive(const QByteArray &text);
 
+// Every decimal digit at the start of the text, up to the first other byte:
+// the version the archive's signature must name.
+QByteArray LeadingDigits(const QByteArray &text);
+
 // Server path of the archive: folder, "Quandrell%20KV7%20", the six digits, ".zip".
 // Only valid when NamesAnArchive(text).
 QString ArchivePath(const QByteArray &text);

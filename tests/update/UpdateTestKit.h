@@ -2,6 +2,7 @@
 // Helpers for the update tests: an Ed25519 key pair made in the test, ZIP
 // archives written with libzip, and a folder snapshot to prove "nothing changed".
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -89,6 +90,13 @@ inline QByteArray MakeArchive(const QString &path, const QList<Entry> &entries)
     QFile written(path);
     written.open(QIODevice::ReadOnly);
     return written.readAll();
+}
+
+// What the maker signs for an archive: the version's digits, then the archive's
+// SHA-256 in lowercase hex, each ending a line.
+inline QByteArray Statement(const QByteArray &versionDigits, const QByteArray &archive)
+{
+    return versionDigits + "\n" + QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex() + "\n";
 }
 
 inline bool WriteFile(const QString &path, const QByteArray &bytes)

@@ -1,13 +1,17 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the update tests: fixed answers per
-// path, every request path recorded, and a "broken" answer that promises more
-// bytes than it sends and then hangs up.
+// path, every request path recorded, and answers that misbehave: a "broken" one
+// that promises more bytes than it sends and then hangs up, a long one streamed
+// as the client takes it (made up on the fly, never held whole), one sent
+// without a declared length, and one that trickles a byte at a time.
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 class UpdateTestServer : public QObject
 {
@@ -17,6 +21,9 @@ public:
         int status = 200;
         QByteArray body;
         bool broken = false;
+        qint64 length = -1;    // when set: the body, then filler up to this many bytes
+        bool declare = true;   // send a Content-Length
+        int trickleMs = 0;     // when set: one byte each this many milliseconds
     };
 
     UpdateTestServer()
@@ -33,8 +40,12 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString hostSpec() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
     void set(const QByteArray &path, const Answer &answer) { m_answers.insert(path, answer); }
-    void set(const QByteArray &path, const QByteArray &body) { m_answers.insert(path, Answer{200, body, false}); }
+    void set(const QByteArray &path, const QByteArray &body) { m_answers.insert(path, Answer{200, body}); }
     QList<QByteArray> requests;
+    // Body bytes handed to the connection, per path.
+    QHash<QByteArray, qint64> sent;
+    // Paths whose answer was cut short because the client hung up.
+    QList<QByteArray> hungUp;
 
 private:
     void serve(QTcpSocket *socket)
@@ -45,16 +56,72 @@ private:
             return;
         const QList<QByteArray> requestLine = pending.left(pending.indexOf("\r\n")).split(' ');
         m_buffers.remove(socket);
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         const QByteArray path = requestLine.value(1);
         requests.append(path);
-        const Answer answer = m_answers.value(path, Answer{404, QByteArray("not here"), false});
-        const qsizetype promised = answer.broken ? answer.body.size() * 2 + 100 : answer.body.size();
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n"
-                           "Content-Type: application/octet-stream\r\n"
-                           "Content-Length: " + QByteArray::number(promised) + "\r\n"
-                           "Connection: close\r\n\r\n" + answer.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
+        const Answer answer = m_answers.value(path, Answer{404, QByteArray("not here")});
+        const qint64 total = answer.length >= 0 ? answer.length : answer.body.size();
+        const qint64 promised = answer.broken ? total * 2 + 100 : total;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n"
+                          "Content-Type: application/octet-stream\r\n";
+        if (answer.declare)
+            head += "Content-Length: " + QByteArray::number(promised) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        socket->write(head);
+        sent[path] = 0;
+
+        QPointer<QTcpSocket> guarded(socket);
+        auto bodyAt = [answer](qint64 from, qint64 count) {
+            QByteArray chunk;
+            if (from < answer.body.size())
+                chunk = answer.body.mid(from, count);
+            if (chunk.size() < count)
+                chunk.append(QByteArray(count - chunk.size(), 'v'));
+            return chunk;
+        };
+        auto finish = [this, guarded, path, total] {
+            if (!guarded)
+                return;
+            if (sent[path] < total && guarded->state() != QAbstractSocket::ConnectedState)
+                hungUp.append(path);
+            guarded->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::disconnected, this, [this, path, total] {
+            if (sent.value(path) < total && !hungUp.contains(path))
+                hungUp.append(path);
+        });
+        if (answer.trickleMs > 0) {
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, this, [this, guarded, path, total, bodyAt, finish, timer] {
+                if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    return;
+                }
+                if (sent[path] >= total) {
+                    timer->stop();
+                    finish();
+                    return;
+                }
+                guarded->write(bodyAt(sent[path], 1));
+                sent[path] += 1;
+            });
+            timer->start(answer.trickleMs);
+            return;
+        }
+        // Streamed as the connection takes it: never more than a little ahead.
+        auto pump = [this, guarded, path, total, bodyAt, finish] {
+            if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
+                return;
+            while (sent[path] < total && guarded->bytesToWrite() < 64 * 1024) {
+                const qint64 count = qMin<qint64>(16 * 1024, total - sent[path]);
+                guarded->write(bodyAt(sent[path], count));
+                sent[path] += count;
+            }
+            if (sent[path] >= total && guarded->bytesToWrite() == 0)
+                finish();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, this, pump);
+        pump();
     }
 
     QTcpServer m_server;

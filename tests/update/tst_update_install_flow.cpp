@@ -10,7 +10,9 @@
 #include "app/Spec.h"
 #include "app/Waits.h"
 #include "update/DLWin.h"
+#include "platform/ZipThread.h"
 #include "update/SoftwareUpdate.h"
+#include "update/UpdateInstaller.h"
 #include "update/UpdateSettings.h"
 #include "update/UpdateSocket.h"
 #include "update/UpdateVersion.h"
@@ -98,7 +100,7 @@ struct Fixture
     void publishGood()
     {
         const QByteArray archive = goodArchive();
-        publish(archive, maker.Sign(archive));
+        publish(archive, maker.Sign(Statement("1303281", archive)));
     }
 
     bool idleAfter(int requests) const
@@ -108,7 +110,7 @@ struct Fixture
 };
 
 enum Fault {
-    SignatureMissing, SignatureShort, SignatureOtherKey, ArchiveTampered, ArchiveMissing, DownloadBroken,
+    SignatureMissing, SignatureShort, SignatureLong, SignatureOtherKey, ArchiveTampered, ArchiveMissing, DownloadBroken,
     NotAnArchive, DamagedEntry, NoProgramInside, ParentEntry, AbsoluteEntry, LinkEntry
 };
 } // namespace
@@ -264,6 +266,7 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::newRow("signature missing") << SignatureMissing << "could not be downloaded" << 2;
         QTest::newRow("signature cut short") << SignatureShort << "signature" << 2;
+        QTest::newRow("signature too long") << SignatureLong << "signature" << 2;
         QTest::newRow("signed by another key") << SignatureOtherKey << "signature" << 3;
         QTest::newRow("archive tampered with") << ArchiveTampered << "signature" << 3;
         QTest::newRow("archive missing") << ArchiveMissing << "could not be downloaded" << 3;
@@ -302,12 +305,14 @@ private slots:
         default: break;
         }
         // The maker signs what is served, except where the signature is the fault.
-        QByteArray signature = f.maker.Sign(fault == ArchiveTampered ? good : archive);
+        QByteArray signature = f.maker.Sign(Statement("1303281", fault == ArchiveTampered ? good : archive));
         if (fault == SignatureShort)
             signature = signature.left(40);
+        if (fault == SignatureLong)
+            signature += '\n';
         if (fault == SignatureOtherKey) {
             KeyPair stranger;
-            signature = stranger.Sign(archive);
+            signature = stranger.Sign(Statement("1303281", archive));
         }
         f.publish(archive, signature);
         if (fault == SignatureMissing)
@@ -337,15 +342,27 @@ private slots:
         QVERIFY(!DLWin::existing());
     }
 
-    void noKeyRefusesBeforeDownloading()
+    // A copy built without the maker's key cannot check an update, so it offers
+    // none: from the menu it says why, at start-up it says nothing.
+    void noKeyOffersNothing_data()
     {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("from the menu") << true;
+        QTest::newRow("at start-up") << false;
+    }
+    void noKeyOffersNothing()
+    {
+        QFETCH(bool, direct);
         Fixture f;
         UpdateSettings::SetPublicKeyHexForTests(QString());
         f.publishGood();
         const auto before = Snapshot(f.dir.path());
-        f.update.CheckVersion(false);
-        QTRY_VERIFY(!f.messages.isEmpty());
-        QVERIFY2(f.messages.first().contains(QStringLiteral("no key")), qPrintable(f.messages.first()));
+        f.update.CheckVersion(direct);
+        QTRY_VERIFY(f.idleAfter(1));
+        QCOMPARE(f.messages, direct ? QStringList{QStringLiteral("Version 1303281 is available, but this copy cannot "
+                                                                 "install updates.")}
+                                    : QStringList());
+        QVERIFY(f.questions.isEmpty());
         QCOMPARE(f.server.requests, QList<QByteArray>{kVersionPath});
         QCOMPARE(Snapshot(f.dir.path()), before);
     }
@@ -398,18 +415,29 @@ private slots:
         QCOMPARE(f.questions.size(), 1);
     }
 
+    // The window closes while the extraction thread is writing: the wait for it
+    // ends, the extraction is stopped, and the staging folder and download go.
     void shutDownDuringExtractionLeavesRunningCopy()
     {
         Fixture f;
-        f.publishGood();
-        // The window closes as the last bytes arrive, so the extraction's wait ends for it.
-        QObject::connect(&f.socket, &UpdateSocket::ReceiveProgress, &f.update, [](qint64 received, qint64 total) {
-            if (total > 0 && received == total)
-                Waits::BeginShutdown();
+        // Large enough that its extraction is still writing when the hook runs.
+        Entry big = file("quandrell-kv7", QByteArray(48 * 1024 * 1024, 'k'), 0755);
+        big.stored = true;
+        const QByteArray archive = f.archiveWith({big});
+        f.publish(archive, f.maker.Sign(Statement("1303281", archive)));
+        bool hookRan = false;
+        bool extractingAtShutdown = false;
+        UpdateInstaller::SetExtractionHookForTests([&](ZipThread &thread) {
+            hookRan = true;
+            extractingAtShutdown = !thread.done();
+            Waits::BeginShutdown();
         });
         const auto before = Snapshot(f.dir.path());
         f.update.CheckVersion(false);
-        QTRY_VERIFY(f.idleAfter(3));
+        QTRY_VERIFY_WITH_TIMEOUT(f.idleAfter(3), 20000);
+        UpdateInstaller::SetExtractionHookForTests(nullptr);
+        QVERIFY(hookRan);
+        QVERIFY(extractingAtShutdown);
         QCOMPARE(Snapshot(f.dir.path()), before);
         QVERIFY(!f.quit);
         QVERIFY(App::LaunchNew.isEmpty());

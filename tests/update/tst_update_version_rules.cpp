@@ -9,7 +9,9 @@
 #include "update/UpdateSignature.h"
 #include "update/UpdateVersion.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QtTest/qtestspontaneevent.h>
 #include <QProgressBar>
 #include <QtTest>
 
@@ -136,14 +138,26 @@ private slots:
         QVERIFY(!UpdateSignature::Verify(archive, signature.left(63), key));
         QVERIFY(!UpdateSignature::Verify(archive, QByteArray(), key));
         QVERIFY(!UpdateSignature::Verify(archive, signature, QByteArray()));
+    }
 
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("a.zip"));
-        QVERIFY(UpdateTestKit::WriteFile(path, archive));
-        QVERIFY(UpdateSignature::VerifyFile(path, signature, key));
-        QVERIFY(UpdateTestKit::WriteFile(path, tampered));
-        QVERIFY(!UpdateSignature::VerifyFile(path, signature, key));
-        QVERIFY(!UpdateSignature::VerifyFile(dir.filePath(QStringLiteral("missing.zip")), signature, key));
+    // What the maker signs: the version's digits and the archive's SHA-256, one
+    // per line, so the signature names the version it was made for.
+    void signedStatement_data()
+    {
+        QTest::addColumn<QByteArray>("versionText");
+        QTest::addColumn<QByteArray>("statement");
+        const QByteArray hash("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+        QTest::newRow("line end after") << QByteArray("1303281\n") << QByteArray("1303281\n" + hash + "\n");
+        QTest::newRow("fraction") << QByteArray("1303281.5") << QByteArray("1303281\n" + hash + "\n");
+        QTest::newRow("longer number") << QByteArray("1303281999 later") << QByteArray("1303281999\n" + hash + "\n");
+        QTest::newRow("no digits") << QByteArray(" 1303281") << QByteArray("\n" + hash + "\n");
+    }
+    void signedStatement()
+    {
+        QFETCH(QByteArray, versionText);
+        QFETCH(QByteArray, statement);
+        const QByteArray hash("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+        QCOMPARE(UpdateSignature::Statement(UpdateVersion::LeadingDigits(versionText), hash), statement);
     }
 
     void progressWindow()
@@ -167,9 +181,17 @@ private slots:
         QCOMPARE(window->Prog->text(), QStringLiteral("Extracting Zip Archive"));
         QCOMPARE(DLWin::instance(), window);
 
-        // The user cannot close it.
-        window->close();
+        // The user cannot close it (a close from the window system is refused).
+        QCloseEvent byUser;
+        QSpontaneKeyEvent::setSpontaneous(&byUser);
+        QCoreApplication::instance()->notify(window, &byUser);  // sendEvent would clear the flag
+        QVERIFY(!byUser.isAccepted());
         QVERIFY(DLWin::existing() && window->isVisible());
+        // Quitting the application closes it: it never holds the quit up.
+        QCloseEvent byQuit;
+        QCoreApplication::sendEvent(window, &byQuit);
+        QVERIFY(byQuit.isAccepted());
+        window->show();
 
         update.ReceiveProgress(500, 1000);  // shorter than a kibibyte
         QCOMPARE(window->progress->maximum(), 0);

@@ -51,6 +51,60 @@ private slots:
         QVERIFY(QFileInfo(out + QStringLiteral("/quandrell-kv7")).isExecutable());
     }
 
+    // The recorded mode is kept, but never more than rwxr-xr-x: no write for
+    // others, no set-user-ID.
+    void permissionMask_data()
+    {
+        QTest::addColumn<int>("recorded");
+        QTest::addColumn<int>("written");
+        QTest::newRow("rwxr-xr-x") << 0755 << 0755;
+        QTest::newRow("rw-r--r--") << 0644 << 0644;
+        QTest::newRow("rwx------") << 0700 << 0700;
+        QTest::newRow("writable by all") << 0777 << 0755;
+        QTest::newRow("group writable") << 0664 << 0644;
+        QTest::newRow("set-user-ID") << 04755 << 0755;
+        QTest::newRow("set-group-ID, sticky") << 03775 << 0755;
+    }
+    void permissionMask()
+    {
+        QFETCH(int, recorded);
+        QFETCH(int, written);
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("a.zip"));
+        MakeArchive(archive, {file("quandrell-kv7", "program bytes", quint32(recorded))});
+        const QString out = work.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        QString error;
+        QVERIFY2(extract(archive, out, &error), qPrintable(error));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/quandrell-kv7")).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), written);
+    }
+
+    // Some archivers record the folder itself as "./": nothing to make, no reason to refuse.
+    void folderItselfEntrySkipped_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("dot slash") << QByteArray("./");
+        QTest::newRow("down and back up") << QByteArray("a/../");
+    }
+    void folderItselfEntrySkipped()
+    {
+        QFETCH(QByteArray, name);
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("a.zip"));
+        MakeArchive(archive, {directory(name), file("quandrell-kv7", "program bytes", 0755)});
+        const QString out = work.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        QString error;
+        QVERIFY2(extract(archive, out, &error), qPrintable(error));
+        QCOMPARE(Snapshot(out).keys(), QStringList{QStringLiteral("quandrell-kv7")});
+        QVERIFY(ZipArchive::EntryNamesFolderItself(QString::fromLatin1(name)));
+        // A plain file cannot take the folder's place: still refused.
+        MakeArchive(archive, {file(".", "x"), file("quandrell-kv7", "program bytes")});
+        QVERIFY(!extract(archive, out, &error));
+    }
+
     void refusesUnsafeEntries_data()
     {
         QTest::addColumn<QList<Entry>>("entries");

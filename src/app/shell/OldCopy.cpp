@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MsgBox.h"
+#include "update/UpdateSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,8 @@ QString Path()
 
 bool MoveToTrash(const QString &path)
 {
-    return QFile::moveToTrash(path);
+    // The same move an installation uses for an old copy still in its way.
+    return UpdateSettings::MoveToTrash(path);
 }
 
 QString MovedMessage()

@@ -57,6 +57,7 @@ struct State
     Eeprom eeprom;
     bool eepromHeadOk = true;
     Ftd2xx::EventObject *event = nullptr;
+    bool signalOnClose = false;  // FT_Close signals the event before it lets it go
     std::string returned;  // keeps the text a control function hands out alive
 };
 
@@ -152,6 +153,16 @@ Status FT_Close(Handle handle)
 {
     STANDIN_LOCK;
     const Status s = onAdapter("FT_Close", handle);
+    // Received data may still be announced while the library closes: the
+    // event must stay alive until FT_Close has returned.
+    if (state().signalOnClose && state().event) {
+        Ftd2xx::EventObject *event = state().event;
+        pthread_mutex_lock(&event->mutex);
+        event->flag = 1;  // a plain write the sanitizer checks, as the lock calls are not
+        pthread_cond_broadcast(&event->condition);
+        pthread_mutex_unlock(&event->mutex);
+        logCall("signalled during FT_Close");
+    }
     if (s == kOk) {
         state().openHandles.erase(reinterpret_cast<std::uintptr_t>(handle));
         state().event = nullptr;
@@ -466,6 +477,12 @@ int standin_eepromHeadOk()
 {
     STANDIN_LOCK;
     return state().eepromHeadOk ? 1 : 0;
+}
+
+void standin_setSignalOnClose(int on)
+{
+    STANDIN_LOCK;
+    state().signalOnClose = on != 0;
 }
 
 // Signals the registered event object as the library does on received data;

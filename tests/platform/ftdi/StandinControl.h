@@ -27,6 +27,7 @@ struct StandinControl
     void (*eepromIds)(std::uint16_t *, std::uint16_t *) = nullptr;
     int (*eepromHeadOk)() = nullptr;
     int (*signalEvent)() = nullptr;
+    void (*setSignalOnClose)(int) = nullptr;
 
     bool load(const char *path)
     {
@@ -40,7 +41,8 @@ struct StandinControl
             && bind(openHandleCount, "standin_openHandleCount")
             && bind(setEepromString, "standin_setEepromString") && bind(eepromString, "standin_eepromString")
             && bind(eepromTail, "standin_eepromTail") && bind(eepromIds, "standin_eepromIds")
-            && bind(eepromHeadOk, "standin_eepromHeadOk") && bind(signalEvent, "standin_signalEvent");
+            && bind(eepromHeadOk, "standin_eepromHeadOk") && bind(signalEvent, "standin_signalEvent")
+            && bind(setSignalOnClose, "standin_setSignalOnClose");
     }
 
     // The calls logged since the last clear, one "name args" per entry.

@@ -60,6 +60,8 @@ private slots:
     void eepromStringTooLong();
     void receivedDataNotification();
     void dataAvailDoesNotNest();
+    void closeWhileLibrarySignals_data();
+    void closeWhileLibrarySignals();
     void detected();
     void missingLibrary();
     void missingFunction();
@@ -619,6 +621,40 @@ void FtdiWrapperTest::receivedDataNotification()
     // waiting thread listens is lost, as with the library).
     QTRY_VERIFY_WITH_TIMEOUT((m_standin.signalEvent(), !available.isEmpty()), 5000);
     QCOMPARE(available.first().at(0).toUInt(), 3u);
+}
+
+void FtdiWrapperTest::closeWhileLibrarySignals_data()
+{
+    QTest::addColumn<bool>("byDestruction");
+    QTest::newRow("Close") << false;
+    QTest::newRow("destroying the object") << true;
+}
+
+void FtdiWrapperTest::closeWhileLibrarySignals()
+{
+    // The library may announce data until its close has returned; the event it
+    // was given must still be there then (the sanitizer build sees a freed one).
+    QFETCH(bool, byDestruction);
+    m_adapter->Open(0, false);
+    m_adapter->SetEventNotification();
+    m_standin.pushReceived("TD", 2);
+    m_standin.setSignalOnClose(1);
+    QSignalSpy available(m_adapter.get(), &FTDId2xx::DataAvailable);
+    m_standin.clearLog();
+    if (byDestruction)
+        m_adapter.reset();
+    else
+        m_adapter->Close();
+    QCOMPARE(m_standin.calls(), (QStringList{"FT_Close", "signalled during FT_Close"}));
+    QCOMPARE(m_standin.signalEvent(), 0);  // the library let the event go
+    if (!byDestruction) {
+        QVERIFY(!m_adapter->Opened);
+        // A signal handed on after the close asks nothing of a closed handle.
+        m_standin.clearLog();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_standin.calls(), QStringList{});
+        QVERIFY(available.isEmpty());
+    }
 }
 
 void FtdiWrapperTest::dataAvailDoesNotNest()

@@ -1,0 +1,391 @@
+// Every transfer of an update is bounded in size and time, the signature names
+// the version it was made for, and what an update leaves behind is cleared away.
+// Caps and deadlines are shrunk so each case runs in about a second.
+#include "UpdateTestKit.h"
+#include "UpdateTestServer.h"
+
+#include "app/App.h"
+#include "app/ConfirmWin.h"
+#include "app/MsgBox.h"
+#include "app/Spec.h"
+#include "app/Waits.h"
+#include "update/DLWin.h"
+#include "update/SoftwareUpdate.h"
+#include "update/StagingFolder.h"
+#include "update/UpdateSettings.h"
+#include "update/UpdateSocket.h"
+#include "update/UpdateVersion.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace UpdateTestKit;
+
+namespace {
+const QByteArray kVersionPath("/quandrellkv7.ver");
+const QString kNoAnswer = QStringLiteral("The update server did not answer.");
+constexpr qint64 kLong = 64 * 1024 * 1024;  // far more than any cap below
+constexpr qint64 kOneRead = 64 * 1024;       // the most the client takes in one read
+// What the server can hand to a connection the client no longer reads: the
+// system's socket buffers on both ends, a few MiB on loopback.
+constexpr qint64 kBuffered = 16 * 1024 * 1024;
+
+QByteArray archivePath(const QByteArray &version) { return UpdateVersion::ArchivePath(version).toLatin1(); }
+QByteArray signaturePath(const QByteArray &version) { return UpdateVersion::SignaturePath(version).toLatin1(); }
+
+// A folder holding the running copy, a server and the maker's key, the
+// program's questions and messages caught, and small caps and deadlines.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QTemporaryDir scratch;
+    UpdateTestServer server;
+    KeyPair maker;
+    UpdateSocket socket;
+    SoftwareUpdate update{&socket};
+    QString running;
+    QStringList messages;
+    bool quit = false;
+
+    Fixture()
+    {
+        running = dir.filePath(QStringLiteral("quandrell-kv7"));
+        WriteFile(running, "old program");
+        QFile::setPermissions(running, QFile::permissions(running) | QFile::ExeOwner);
+        qputenv("KV7_UPDATE_HOST", server.hostSpec().toLatin1());
+        UpdateSettings::SetRunningCopyForTests(running);
+        UpdateSettings::SetPublicKeyHexForTests(maker.PublicHex());
+        UpdateSettings::SetVersionFileCapForTests(1024);
+        UpdateSettings::SetArchiveCapForTests(256 * 1024);
+        UpdateSettings::SetPageDeadlineForTests(1000);
+        UpdateSettings::SetStallForTests(1000, 1024);
+        MsgBoxForTests::SetSink([this](const QString &text) { messages.append(text); });
+        ConfirmWin::SetAnswerForTests([](const QString &) { return true; });
+        QObject::connect(&socket, &UpdateSocket::PageReceived, &update, &SoftwareUpdate::PageReceived);
+        QObject::connect(&socket, &UpdateSocket::ReceiveProgress, &update,
+                         [this](qint64 received, qint64 total) { update.ReceiveProgress(received, total); });
+        QObject::connect(&socket, &UpdateSocket::DownloadComplete, &update, &SoftwareUpdate::DownloadComplete);
+        update.SetQuit([this] { quit = true; });
+    }
+
+    ~Fixture()
+    {
+        MsgBoxForTests::ResetSink();
+        ConfirmWin::ResetAnswerForTests();
+        UpdateSettings::ResetForTests();
+        qunsetenv("KV7_UPDATE_HOST");
+        DLWin::CloseExisting();
+        Spec::DownloadUpdate = false;
+        App::LaunchNew.clear();
+        Waits::ResetForTests();
+    }
+
+    QByteArray archiveWith(const QList<Entry> &entries)
+    {
+        return MakeArchive(scratch.filePath(QStringLiteral("made.zip")), entries);
+    }
+    QByteArray program() { return archiveWith({file("quandrell-kv7", "new program", 0755)}); }
+
+    // Publishes `version` with an archive and the maker's signature over the
+    // statement for `signedVersion`.
+    void publish(const QByteArray &version, const QByteArray &archive, const QByteArray &signedVersion)
+    {
+        server.set(kVersionPath, version);
+        server.set(archivePath(version), archive);
+        server.set(signaturePath(version), maker.Sign(Statement(signedVersion, archive)));
+    }
+
+    bool idle() const { return update.state() == SoftwareUpdate::State::Idle; }
+
+    // The update ended without changing anything and said so once.
+    void checkRefused(const QMap<QString, QByteArray> &before, const QString &told)
+    {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(told), qPrintable(messages.first()));
+        QCOMPARE(Snapshot(dir.path()), before);
+        QVERIFY(!quit);
+        QVERIFY(App::LaunchNew.isEmpty());
+        QVERIFY(!Spec::DownloadUpdate);
+        QVERIFY(!DLWin::existing());
+    }
+};
+} // namespace
+
+class UpdateLimits : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        qunsetenv("http_proxy");
+        qunsetenv("HTTP_PROXY");
+    }
+
+    // The version file: its first kibibyte is kept and the transfer ends there;
+    // a declared length over the cap is not read at all.
+    void versionFileCapped_data()
+    {
+        QTest::addColumn<bool>("declare");
+        QTest::newRow("length not declared") << false;
+        QTest::newRow("length declared") << true;
+    }
+    void versionFileCapped()
+    {
+        QFETCH(bool, declare);
+        Fixture f;
+        UpdateTestServer::Answer answer;
+        answer.body = "1303280\n";
+        answer.length = kLong;
+        answer.declare = declare;
+        f.server.set(kVersionPath, answer);
+        QSignalSpy pages(&f.socket, &UpdateSocket::PageReceived);
+        f.update.CheckVersion(true);
+        QTRY_COMPARE(pages.size(), 1);
+        const UpdateReply reply = pages.first().first().value<UpdateReply>();
+        if (declare) {
+            QVERIFY(reply.tooLarge);
+            QCOMPARE(f.messages, QStringList{QStringLiteral("The version check failed: the server's version file is too large.")});
+        } else {
+            QVERIFY2(reply.ok(), qPrintable(reply.error));
+            QCOMPARE(reply.content.size(), 1024);
+            QVERIFY(reply.content.startsWith("1303280\nvvv"));
+            QCOMPARE(f.messages, QStringList{QStringLiteral("Your version is up to date.")});
+        }
+        QTRY_VERIFY(f.server.hungUp.contains(kVersionPath));
+        QVERIFY(f.server.sent.value(kVersionPath) < kBuffered);
+    }
+
+    // The archive is refused once it passes its cap, before it is read whole
+    // and with nothing left on disk.
+    void archiveCapped_data()
+    {
+        QTest::addColumn<bool>("declare");
+        QTest::newRow("length not declared") << false;
+        QTest::newRow("length declared") << true;
+    }
+    void archiveCapped()
+    {
+        QFETCH(bool, declare);
+        QTemporaryDir dir;
+        UpdateTestServer server;
+        UpdateTestServer::Answer answer;
+        answer.body = "PK";
+        answer.length = kLong;
+        answer.declare = declare;
+        server.set("/big.zip", answer);
+        UpdateSocket socket;
+        QSignalSpy done(&socket, &UpdateSocket::DownloadComplete);
+        const qint64 cap = 256 * 1024;
+        const QString path = dir.filePath(QStringLiteral("big.zip"));
+        socket.GetFile(QUrl(QStringLiteral("http://%1/big.zip").arg(server.hostSpec())), path, cap);
+        QTRY_COMPARE(done.size(), 1);
+        const UpdateReply reply = done.first().first().value<UpdateReply>();
+        QVERIFY(reply.tooLarge);
+        QVERIFY(!reply.ok());
+        QVERIFY(reply.received <= cap + kOneRead);
+        if (declare)
+            QCOMPARE(reply.received, 0);
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QTRY_VERIFY(server.hungUp.contains("/big.zip"));
+        QVERIFY(server.sent.value("/big.zip") < kBuffered);
+    }
+
+    // Through the whole update: the progress window closes with a message.
+    void oversizedArchiveRefused()
+    {
+        Fixture f;
+        const QByteArray archive = f.archiveWith({file("quandrell-kv7", QByteArray(300 * 1024, 'p'), 0755)});
+        f.publish("1303281", archive + QByteArray(300 * 1024, 'z'), "1303281");
+        const auto before = Snapshot(f.dir.path());
+        f.update.CheckVersion(false);
+        QTRY_VERIFY(!f.messages.isEmpty() && f.idle());
+        f.checkRefused(before, QStringLiteral("larger than this program accepts"));
+    }
+
+    // A server that trickles keeps nothing pending: a check ends after its
+    // deadline, told in plain words only when asked for from the menu, and the
+    // next check from the menu is answered.
+    void tricklingVersionFile_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("from the menu") << true;
+        QTest::newRow("at start-up") << false;
+    }
+    void tricklingVersionFile()
+    {
+        QFETCH(bool, direct);
+        Fixture f;
+        UpdateTestServer::Answer answer;
+        answer.body = "1303281\n";
+        answer.length = 1000;
+        answer.trickleMs = 100;
+        f.server.set(kVersionPath, answer);
+        QElapsedTimer clock;
+        clock.start();
+        f.update.CheckVersion(direct);
+        QTRY_VERIFY(f.idle());
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(f.messages, direct ? QStringList{kNoAnswer} : QStringList());
+
+        f.server.set(kVersionPath, QByteArray("1303280"));
+        f.update.CheckVersion(true);
+        QTRY_VERIFY(f.idle());
+        QCOMPARE(f.messages.last(), QStringLiteral("Your version is up to date."));
+    }
+
+    void tricklingDownload_data()
+    {
+        QTest::addColumn<bool>("signature");
+        QTest::newRow("signature trickles") << true;
+        QTest::newRow("archive trickles") << false;
+    }
+    void tricklingDownload()
+    {
+        QFETCH(bool, signature);
+        Fixture f;
+        const QByteArray archive = f.program();
+        f.publish("1303281", archive, "1303281");
+        UpdateTestServer::Answer answer;
+        answer.body = signature ? f.maker.Sign(Statement("1303281", archive)) : archive;
+        answer.trickleMs = 50;  // about 20 bytes a second
+        f.server.set(signature ? signaturePath("1303281") : archivePath("1303281"), answer);
+        const auto before = Snapshot(f.dir.path());
+        f.update.CheckVersion(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.messages.isEmpty() && f.idle(), 10000);
+        f.checkRefused(before, kNoAnswer);
+        QCOMPARE(f.messages.first(), kNoAnswer);
+    }
+
+    // A slow download that keeps delivering more than the stall rule asks is
+    // not cut off, however long it takes in all.
+    void slowButSteadyDownloadCompletes()
+    {
+        Fixture f;
+        UpdateSettings::SetStallForTests(1000, 20);
+        const QByteArray archive = f.program();
+        f.publish("1303281", archive, "1303281");
+        UpdateTestServer::Answer answer;
+        answer.body = archive;
+        answer.trickleMs = 8;  // about 125 bytes a second: well over 20 in a window
+        f.server.set(archivePath("1303281"), answer);
+        QElapsedTimer clock;
+        clock.start();
+        f.update.CheckVersion(false);
+        QTRY_VERIFY_WITH_TIMEOUT(f.quit || !f.messages.isEmpty(), 20000);
+        QVERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
+        QVERIFY2(clock.elapsed() > 1000, "the download must outlast a stall window");
+        QCOMPARE(ReadFile(f.running), QByteArray("new program"));
+    }
+
+    // The signature names the version: an older, genuinely signed archive is
+    // refused under a newer number, and so is a longer number replaying it.
+    void oldSignedArchiveRefused_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("signedFor");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("its own version") << QByteArray("1303281\n") << QByteArray("1303281") << true;
+        QTest::newRow("older archive, newer number") << QByteArray("1303290\n") << QByteArray("1303281") << false;
+        QTest::newRow("longer number, same six digits") << QByteArray("1303281999") << QByteArray("1303281") << false;
+        QTest::newRow("signed for more digits") << QByteArray("1303281") << QByteArray("13032810") << false;
+    }
+    void oldSignedArchiveRefused()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, signedFor);
+        QFETCH(bool, installed);
+        Fixture f;
+        f.publish(version, f.program(), signedFor);
+        const auto before = Snapshot(f.dir.path());
+        f.update.CheckVersion(false);
+        QTRY_VERIFY(f.quit || (!f.messages.isEmpty() && f.idle()));
+        if (installed) {
+            QVERIFY(f.quit);
+            QCOMPARE(ReadFile(f.running), QByteArray("new program"));
+        } else {
+            f.checkRefused(before, QStringLiteral("signature"));
+        }
+    }
+
+    // An old copy still beside the running one goes to the Trash, as at start-up;
+    // it is deleted only when the Trash refuses it.
+    void oldCopyInTheWay_data()
+    {
+        QTest::addColumn<bool>("trashWorks");
+        QTest::newRow("moved to the Trash") << true;
+        QTest::newRow("Trash refuses: deleted") << false;
+    }
+    void oldCopyInTheWay()
+    {
+        QFETCH(bool, trashWorks);
+        Fixture f;
+        const QString oldCopy = f.dir.filePath(QStringLiteral("OLD quandrell-kv7"));
+        QVERIFY(WriteFile(oldCopy, "older program"));
+        const QString trash = f.scratch.filePath(QStringLiteral("Trash"));
+        QDir().mkpath(trash);
+        QStringList trashed;
+        UpdateSettings::SetTrashForTests([&](const QString &path) {
+            trashed << QFileInfo(path).fileName();
+            return trashWorks && QFile::rename(path, trash + QStringLiteral("/moved"));
+        });
+        f.publish("1303281", f.program(), "1303281");
+        f.update.CheckVersion(false);
+        QTRY_VERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
+        QCOMPARE(trashed, QStringList{QStringLiteral("OLD quandrell-kv7")});
+        QCOMPARE(ReadFile(trash + QStringLiteral("/moved")), trashWorks ? QByteArray("older program") : QByteArray("<missing>"));
+        QCOMPARE(ReadFile(oldCopy), QByteArray("old program"));
+        QCOMPARE(ReadFile(f.running), QByteArray("new program"));
+    }
+
+    // The system's own Trash, in a home of the test's own.
+    void oldCopyToTheRealTrash()
+    {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("data"))));
+        const QString folder = home.filePath(QStringLiteral("programs"));
+        QDir().mkpath(folder);
+        const QString oldCopy = folder + QStringLiteral("/OLD quandrell-kv7");
+        QVERIFY(WriteFile(oldCopy, "older program"));
+        const bool moved = UpdateSettings::MoveToTrash(oldCopy);
+        qputenv("HOME", savedHome);
+        if (savedData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedData);
+        QVERIFY(moved);
+        QVERIFY(!QFileInfo::exists(oldCopy));
+        QCOMPARE(ReadFile(home.filePath(QStringLiteral("data/Trash/files/OLD quandrell-kv7"))), QByteArray("older program"));
+    }
+
+    // Staging folders a crashed update left are removed at the next start; one
+    // that a running update holds is not.
+    void leftoverStagingRemoved()
+    {
+        QTemporaryDir dir;
+        QDir folder(dir.path());
+        QVERIFY(folder.mkpath(QStringLiteral(".kv7-update-nolock/inner")));
+        QVERIFY(WriteFile(dir.filePath(QStringLiteral(".kv7-update-nolock/inner/part")), "x"));
+        QVERIFY(folder.mkpath(QStringLiteral(".kv7-update-crashed")));
+        QVERIFY(WriteFile(dir.filePath(QStringLiteral(".kv7-update-crashed/")) + QLatin1String(StagingFolder::kLockName), ""));
+        QVERIFY(folder.mkpath(QStringLiteral(".kv7-other")));
+        QVERIFY(WriteFile(dir.filePath(QStringLiteral("quandrell-kv7")), "program"));
+        StagingFolder running(dir.path());
+        QVERIFY(running.isValid());
+        QVERIFY(WriteFile(running.path() + QStringLiteral("/quandrell-kv7"), "being extracted"));
+
+        QCOMPARE(StagingFolder::RemoveLeftovers(dir.path()), 2);
+        const QString held = QFileInfo(running.path()).fileName();
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QStringLiteral(".kv7-other"), held, QStringLiteral("quandrell-kv7")}));
+        QCOMPARE(ReadFile(running.path() + QStringLiteral("/quandrell-kv7")), QByteArray("being extracted"));
+    }
+};
+
+QTEST_MAIN(UpdateLimits)
+#include "tst_update_limits.moc"
