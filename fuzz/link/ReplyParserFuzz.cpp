@@ -1,7 +1,8 @@
 // Fuzz target for the link's reply parser: arbitrary reply bytes, delivered in
 // arbitrary chunks, against every kind of request. The parser must neither crash
 // nor read past a buffer, and the chunked delivery must be judged exactly as the
-// whole one.
+// whole one. Every input runs in three states of the link: identified and idle,
+// port open but not yet identified, and identified with the busy flag set.
 //
 // Input layout: byte 0 picks the request, byte 1 seeds the chunk sizes, the rest
 // are the bytes the unit sends.
@@ -29,27 +30,40 @@ constexpr Request kRequests[] = {
     {4, "rf"}, {4, "ro"}, {4, "rq"}, {4, "RG"}, {4, ""}, {0, "VV"}, {5, "sl"},
 };
 
+struct LinkState
+{
+    bool identified;
+    bool busy;
+};
+
+constexpr LinkState kStates[] = {{true, false}, {false, false}, {true, true}};
+
 struct Outcome
 {
     bool accepted = false;
     bool failed = false;
     bool pending = false;
+    bool connected = false;
+    bool busy = false;
+    qsizetype queued = 0;
     QByteArray response;
     QByteArray header;
     bool operator==(const Outcome &o) const
     {
         return accepted == o.accepted && failed == o.failed && pending == o.pending
+            && connected == o.connected && busy == o.busy && queued == o.queued
             && response == o.response && header == o.header;
     }
 };
 
-Outcome run(const Request &request, const QByteArray &reply, quint8 chunkSeed, bool whole)
+Outcome run(const Request &request, const QByteArray &reply, quint8 chunkSeed, bool whole, LinkState state)
 {
     SuperSerial link;
     auto *port = new MemorySerialPort;
     link.setPort(port);
     port->open(QStringLiteral("fuzz"));
-    link.isConnected = true;
+    link.isConnected = state.identified;
+    Spec::WaitR = state.busy;
     Outcome outcome;
     QObject::connect(&link, &SuperSerial::PacketSucceeded, [&](Packet *p) {
         outcome.accepted = true;
@@ -72,6 +86,10 @@ Outcome run(const Request &request, const QByteArray &reply, quint8 chunkSeed, b
     }
     outcome.pending = link.CurrentPacket != nullptr;
     outcome.failed = !link.Packets.isEmpty() && link.Packets.first()->FailCount > 0;
+    outcome.connected = link.isConnected;
+    outcome.busy = Spec::WaitR;
+    outcome.queued = link.Packets.size();
+    Spec::WaitR = false;
     return outcome;
 }
 } // namespace
@@ -100,11 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
-    Spec::WaitR = false;
-    const Outcome whole = run(request, reply, data[1], true);
-    Spec::WaitR = false;
-    const Outcome chunked = run(request, reply, data[1], false);
-    if (!(whole == chunked))
-        std::abort();
+    for (const LinkState &state : kStates) {
+        const Outcome whole = run(request, reply, data[1], true, state);
+        const Outcome chunked = run(request, reply, data[1], false, state);
+        if (!(whole == chunked))
+            std::abort();
+        // Before identification only an identification request goes out; every
+        // other one is dropped unanswered.
+        if (!state.identified && request.type != 3 && (whole.accepted || whole.pending))
+            std::abort();
+    }
     return 0;
 }

@@ -10,7 +10,10 @@ LCD::LCD(QWidget *parent)
 {
     setFixedSize(kWidth, kHeight);
     setAutoFillBackground(true); // the background is erased before painting
-    setFocusPolicy(Qt::StrongFocus);
+    // The press handler gives the canvas the focus itself, and only when the press
+    // is taken: Tab never stops here and a press while the unit is busy leaves the
+    // focus where it was.
+    setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
 }
 

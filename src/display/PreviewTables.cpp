@@ -41,7 +41,8 @@ IncrementFactors incrementFactors(int istyle, int radius)
     const bool large = radius >= 81;
     switch (istyle) {
     case 0: // inside the perimeter; the outer end is the whole pixel inside the rim
-        return {true, double(kScale * radius - 1), (large ? 0.9 : 0.85) * R, (large ? 0.85 : 0.75) * R};
+        // (in reals: a panel accepts any radius, and 3 x radius may not fit an int)
+        return {true, R - 1.0, (large ? 0.9 : 0.85) * R, (large ? 0.85 : 0.75) * R};
     case 1: // through the perimeter
         return {true, (large ? 1.05 : 1.1) * R, (large ? 0.95 : 0.9) * R, (large ? 0.9 : 0.8) * R};
     case 2: // outside the perimeter

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 // The Yes/No question and the Version History window, driven as a user would:
 // the question is answered from a timer while Confirm waits in its own loop.
@@ -38,13 +39,16 @@ void ConfirmWindowsTest::cleanup()
 bool ConfirmWindowsTest::ask(const QString &message, int defaultButton,
                              const std::function<void(ConfirmWin *)> &act)
 {
+    // The poll reaches itself through a weak reference: it lives while the
+    // question is asked and no longer (a strong one would keep itself forever).
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
+    const std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [act, self] {
         ConfirmWin *window = ConfirmWin::showing();
         if (window && window->isVisible())
             act(window);
-        else
-            QTimer::singleShot(5, *poll);
+        else if (const auto again = self.lock())
+            QTimer::singleShot(5, *again);
     };
     QTimer::singleShot(0, *poll);
     return ConfirmWin::Confirm(message, defaultButton);

@@ -6,9 +6,15 @@
 #include "app/Spec.h"
 #include "app/Vers.h"
 #include "app/Waits.h"
+#include "app/shell/Launcher.h"
 #include "app/shell/OldCopy.h"
 #include "app/shell/Startup.h"
 #include "ui/VOZErod.h"
+#include "update/UpdateSettings.h"
+#include "update/UpdateVersion.h"
+
+#include "../update/UpdateTestKit.h"
+#include "../update/UpdateTestServer.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -36,10 +42,81 @@ struct RunRecord
     bool quittingSet = false;
     bool shutDown = false;
     bool finalised = false;
+    QStringList launched;  // programs the end of the run started
 };
 
 RunRecord record;
 bool watchingRun = false;  // pre-routines stay registered; only the first run counts
+
+// A second whole run ends through the software update: the window's silent check
+// finds a newer version on a local server, installs it over a stand-in running
+// copy and quits, and the ordinary shut-down starts the new copy.
+struct UpdateRunRecord
+{
+    int status = -1;
+    bool quittingSet = false;
+    bool shutDown = false;
+    bool finalised = false;
+    QString launched;
+    QStringList messages;
+};
+
+UpdateRunRecord updateRecord;
+bool watchingUpdateRun = false;
+QTemporaryDir *updateFolder = nullptr;
+UpdateTestKit::KeyPair *updateKey = nullptr;
+
+QString updateMarker() { return updateFolder->filePath(QStringLiteral("new copy started")); }
+
+// Called from the application object's constructor of the second run: the
+// server lives as long as that application.
+void whileStartingUpdateRun()
+{
+    if (!watchingUpdateRun)
+        return;
+    auto *server = new UpdateTestServer;
+    server->setParent(QCoreApplication::instance());
+    const QByteArray script = "#!/bin/sh\ntouch '" + QFile::encodeName(updateMarker()) + "'\n";
+    const QByteArray archive = UpdateTestKit::MakeArchive(updateFolder->filePath(QStringLiteral("made.zip")),
+                                                          {UpdateTestKit::file("quandrell-kv7", script, 0755)});
+    QFile::remove(updateFolder->filePath(QStringLiteral("made.zip")));
+    server->set("/quandrellkv7.ver", QByteArray("1303281\n"));
+    server->set(UpdateVersion::ArchivePath("1303281").toLatin1(), archive);
+    server->set(UpdateVersion::SignaturePath("1303281").toLatin1(),
+                updateKey->Sign(UpdateTestKit::Statement("1303281", archive)));
+    qputenv("KV7_UPDATE_HOST", server->hostSpec().toLatin1());
+}
+
+void runUpdateRun(char **argv)
+{
+    updateFolder = new QTemporaryDir;
+    updateKey = new UpdateTestKit::KeyPair;
+    const QString running = updateFolder->filePath(QStringLiteral("quandrell-kv7"));
+    UpdateTestKit::WriteFile(running, "running copy");
+    // What an update that crashed left behind: cleared away as the window opens.
+    QDir(updateFolder->path()).mkpath(QStringLiteral(".kv7-update-crashed"));
+    UpdateTestKit::WriteFile(updateFolder->filePath(QStringLiteral(".kv7-update-crashed/part")), "half");
+    UpdateSettings::SetRunningCopyForTests(running);
+    UpdateSettings::SetPublicKeyHexForTests(updateKey->PublicHex());
+    MsgBoxForTests::SetSink([](const QString &text) { updateRecord.messages << text; });
+    ConfirmWin::SetAnswerForTests([](const QString &) { return true; });
+    Spec::Quitting = false;
+    watchingUpdateRun = true;
+    qAddPreRoutine(whileStartingUpdateRun);
+    int runArgc = 1;
+    char *runArgv[] = {argv[0], nullptr};
+    updateRecord.status = RunProgram(runArgc, runArgv);
+    watchingUpdateRun = false;
+    updateRecord.quittingSet = Spec::Quitting;
+    updateRecord.shutDown = Waits::ShuttingDown();
+    updateRecord.finalised = !MenuBar1::existing() && !VOZErod::existing();
+    updateRecord.launched = App::LaunchNew;
+    App::LaunchNew.clear();
+    UpdateSettings::ResetForTests();
+    qunsetenv("KV7_UPDATE_HOST");
+    MsgBoxForTests::ResetSink();
+    ConfirmWin::ResetAnswerForTests();
+}
 
 const char *const kAppItems[] = {
     "FileSave", "FileLoad", "CheckVers", "TempTach9k", "TempTach95", "TempTach10", "HelpOnlineHelp",
@@ -88,6 +165,10 @@ void runWholeProgram(int argc, char **argv)
     qputenv("KV7_UPDATE_HOST", "127.0.0.1:9");
     MsgBoxForTests::SetSink([](const QString &text) { record.messages << text; });
     ConfirmWin::SetAnswerForTests([](const QString &) { return false; });
+    LauncherForTests::Set([](const QString &program, const QString &) {
+        record.launched << program;
+        return true;
+    });
     watchingRun = true;
     qAddPreRoutine(whileStarting);
     int runArgc = 1;
@@ -101,6 +182,7 @@ void runWholeProgram(int argc, char **argv)
                        && Spec::DataPort.isEmpty();
     MsgBoxForTests::ResetSink();
     ConfirmWin::ResetAnswerForTests();
+    LauncherForTests::Reset();
 }
 
 } // namespace
@@ -110,10 +192,12 @@ class StartupTest : public QObject
     Q_OBJECT
 private slots:
     void wholeRunInOrder();
+    void updateEndsRunLikeQuit();
     void oldCopyPath();
     void oldCopyClean_data();
     void oldCopyClean();
     void closeLaunchesNewCopy();
+    void closeWithoutNewCopy_data();
     void closeWithoutNewCopy();
     void onlineHelpAddress();
 
@@ -141,6 +225,23 @@ void StartupTest::wholeRunInOrder()
     QVERIFY(record.quittingSet);
     QVERIFY(record.shutDown);
     QVERIFY(record.finalised);
+    QVERIFY2(record.launched.isEmpty(), qPrintable(record.launched.join('\n')));  // no update was installed
+}
+
+void StartupTest::updateEndsRunLikeQuit()
+{
+    // The same road as the Quit command: the window's close is part of quitting,
+    // so the preferences are saved, and the new copy is started at the end.
+    QVERIFY2(updateRecord.messages.isEmpty(), qPrintable(updateRecord.messages.join('\n')));
+    QCOMPARE(updateRecord.status, 0);
+    QVERIFY(updateRecord.quittingSet);
+    QVERIFY(updateRecord.shutDown);
+    QVERIFY(updateRecord.finalised);
+    QCOMPARE(updateRecord.launched, updateFolder->filePath(QStringLiteral("quandrell-kv7")));
+    QCOMPARE(UpdateTestKit::ReadFile(updateFolder->filePath(QStringLiteral("OLD quandrell-kv7"))),
+             QByteArray("running copy"));
+    QVERIFY(!QFileInfo::exists(updateFolder->filePath(QStringLiteral(".kv7-update-crashed"))));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(updateMarker()), 10000);
 }
 
 void StartupTest::oldCopyPath()
@@ -209,14 +310,44 @@ void StartupTest::closeLaunchesNewCopy()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
 }
 
+// What the end of the run starts, seen through the launcher: nothing without a
+// new copy, nothing for a copy that has gone, the copy itself in its own folder.
+void StartupTest::closeWithoutNewCopy_data()
+{
+    QTest::addColumn<QString>("launchNew");  // relative to a fresh folder; "" for none
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("launched");
+    QTest::newRow("no new copy") << "" << false << false;
+    QTest::newRow("new copy gone") << "new copy" << false << false;
+    QTest::newRow("new copy there") << "new copy" << true << true;
+}
+
 void StartupTest::closeWithoutNewCopy()
 {
+    QFETCH(QString, launchNew);
+    QFETCH(bool, present);
+    QFETCH(bool, launched);
     QTemporaryDir dir;
-    App::LaunchNew = dir.filePath(QStringLiteral("gone"));
-    App::Event_Close();  // nothing to launch, nothing reported
-    App::LaunchNew.clear();
+    const QString path = launchNew.isEmpty() ? QString() : dir.filePath(launchNew);
+    if (present) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList started;
+    LauncherForTests::Set([&](const QString &program, const QString &folder) {
+        started << program + QStringLiteral(" in ") + folder;
+        return true;
+    });
+    QStringList messages;
+    MsgBoxForTests::SetSink([&messages](const QString &text) { messages << text; });
+    App::LaunchNew = path;
     App::Event_Close();
-    QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    App::LaunchNew.clear();
+    LauncherForTests::Reset();
+    MsgBoxForTests::ResetSink();
+    const QStringList expected = launched ? QStringList{path + QStringLiteral(" in ") + dir.path()} : QStringList{};
+    QCOMPARE(started, expected);
+    QVERIFY(messages.isEmpty());
 }
 
 void StartupTest::onlineHelpAddress()
@@ -231,9 +362,14 @@ int main(int argc, char **argv)
 {
     runWholeProgram(argc, argv);
     Waits::ResetForTests();
+    runUpdateRun(argv);
+    Waits::ResetForTests();
     QApplication app(argc, argv);
     StartupTest test;
-    return QTest::qExec(&test, argc, argv);
+    const int result = QTest::qExec(&test, argc, argv);
+    delete updateFolder;
+    delete updateKey;
+    return result;
 }
 
 #include "tst_startup.moc"

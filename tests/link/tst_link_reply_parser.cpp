@@ -85,6 +85,14 @@ void LinkReplyParserTest::judge_data()
     QTest::newRow("e") << 4 << QByteArray("re") << fixed('e', 57) << A << 57 << QByteArray("e") << fixed('e', 57).mid(1);
     QTest::newRow("d") << 4 << QByteArray("rd") << QByteArray("d9") << A << 2 << QByteArray("d") << QByteArray("9");
     QTest::newRow("w") << 4 << QByteArray("rw") << QByteArray("w12345") << A << 6 << QByteArray("w") << QByteArray("12345");
+    QTest::newRow("m") << 4 << QByteArray("rm") << QByteArray("m9Z") << A << 2 << QByteArray("m") << QByteArray("9");
+    QTest::newRow("m letter only") << 4 << QByteArray("rm") << QByteArray("m") << I << 0 << QByteArray() << QByteArray();
+    QTest::newRow("c") << 4 << QByteArray("rc") << QByteArray("c12Z") << A << 3 << QByteArray("c") << QByteArray("12");
+    QTest::newRow("c short") << 4 << QByteArray("rc") << QByteArray("c1") << I << 0 << QByteArray() << QByteArray();
+    QTest::newRow("p") << 4 << QByteArray("rp") << QByteArray("p12Z") << A << 3 << QByteArray("p") << QByteArray("12");
+    QTest::newRow("p short") << 4 << QByteArray("rp") << QByteArray("p1") << I << 0 << QByteArray() << QByteArray();
+    QTest::newRow("h") << 4 << QByteArray("rh") << QByteArray("h12Z") << A << 3 << QByteArray("h") << QByteArray("12");
+    QTest::newRow("h short") << 4 << QByteArray("rh") << QByteArray("h1") << I << 0 << QByteArray() << QByteArray();
     QTest::newRow("unknown letter") << 4 << QByteArray("rq") << QByteArray("q1") << R << 0 << QByteArray() << QByteArray();
     QTest::newRow("empty request") << 4 << QByteArray() << QByteArray("g") << R << 0 << QByteArray() << QByteArray();
     QTest::newRow("type 0") << 0 << QByteArray("VV") << QByteArray("TD\x0c") << R << 0 << QByteArray() << QByteArray();

@@ -7,7 +7,9 @@
 #include "app/Waits.h"
 #include "display/Gauge.h"
 #include "display/LCD.h"
+#include "link/AutoDetect.h"
 #include "link/BGThread.h"
+#include "link/PtyLinkFixture.h"
 #include "link/SuperSerial.h"
 #include "platform/SerialPortList.h"
 #include "sim/SimUnit.h"
@@ -52,6 +54,10 @@ private slots:
     void listPorts();
     void busyNoticeFollowsWaitR();
     void probeWhenPortCountDrops();
+    void probeOnlyWhenIdentifiedAndIdle_data();
+    void autoDetectThroughTheWindow_data();
+    void autoDetectThroughTheWindow();
+    void probeOnlyWhenIdentifiedAndIdle();
     void gaveUpTellsTheUser_data();
     void gaveUpTellsTheUser();
     void connectionAttemptKeepsTheLayout_data();
@@ -174,7 +180,10 @@ void LinkWindowTest::probeWhenPortCountDrops()
 {
     Spec::DataPort = QString::fromLatin1(kv7sim::SimUnit::LinkName);
     m_window->ConButton_Action();
-    QVERIFY(waitFor([&] { return m_window->Sline->isConnected && !m_window->Sline->CurrentPacket; }));
+    // Identified, and the read batch that follows (with its back-light write) done.
+    QVERIFY(waitFor([&] {
+        return m_window->Sline->isConnected && !m_window->Sline->CurrentPacket && m_window->Sline->Packets.isEmpty();
+    }));
     m_window->Timer2->stop();  // driven by hand below
     App::TheThread = new BGThread;
     App::TheThread->CurPorts = 1;
@@ -188,6 +197,79 @@ void LinkWindowTest::probeWhenPortCountDrops()
     QCOMPARE(m_window->Sline->Packets.first()->Final, QByteArray("wf\x07"));
     m_window->Timer2_Action();  // one waits already: no second probe
     QCOMPARE(m_window->Sline->Packets.size(), 1);
+}
+
+// The probe goes out only to an identified unit outside programming mode, with no
+// request in flight or waiting; any one of those holds it back.
+void LinkWindowTest::probeOnlyWhenIdentifiedAndIdle_data()
+{
+    QTest::addColumn<bool>("identified");
+    QTest::addColumn<bool>("programming");
+    QTest::addColumn<bool>("inFlight");
+    QTest::addColumn<bool>("probed");
+    QTest::newRow("identified and idle") << true << false << false << true;
+    QTest::newRow("programming mode") << true << true << false << false;
+    QTest::newRow("not yet identified") << false << false << false << false;
+    QTest::newRow("request outstanding") << true << false << true << false;
+}
+
+void LinkWindowTest::probeOnlyWhenIdentifiedAndIdle()
+{
+    QFETCH(bool, identified);
+    QFETCH(bool, programming);
+    QFETCH(bool, inFlight);
+    QFETCH(bool, probed);
+    // Driven by hand: no timer may send or drop what is set up here.
+    m_window->Timer1->stop();
+    m_window->Timer2->stop();
+    App::TheThread = new BGThread;
+    App::TheThread->CurPorts = SerialPorts::Count() + 1;  // a port has gone
+    SuperSerial &link = *m_window->Sline;
+    link.isConnected = identified;
+    link.PMode = programming;
+    if (inFlight)
+        link.CurrentPacket = std::make_shared<Packet>(int(AckO), QByteArray("sr"));
+    m_window->Timer2_Action();
+    QCOMPARE(link.Packets.size(), probed ? 1 : 0);
+    if (probed)
+        QVERIFY(link.Packets.first()->Final.startsWith("wf"));
+    link.Packets.clear();
+    link.CurrentPacket.reset();
+    link.isConnected = false;
+    link.PMode = false;
+}
+
+// Auto-detection with the window's own handlers answering the link: its
+// Connecting handler asks the unit to identify itself, its reply dispatcher marks
+// the unit found, and its port chooser ends on the port found.
+void LinkWindowTest::autoDetectThroughTheWindow_data()
+{
+    QTest::addColumn<bool>("silentAdapterFirst");
+    QTest::newRow("one adapter") << false;
+    QTest::newRow("unit on the second adapter") << true;
+}
+
+void LinkWindowTest::autoDetectThroughTheWindow()
+{
+    QFETCH(bool, silentAdapterFirst);
+    SilentTerminal empty;
+    QStringList ports{m_sim->linkPath()};
+    if (silentAdapterFirst) {
+        const QString emptyLink = m_dir.filePath(QStringLiteral("ttyUSB-empty"));
+        QVERIFY(empty.start(emptyLink));
+        ports.prepend(emptyLink);
+    }
+    qputenv("KV7_EXTRA_PORTS", ports.join(u':').toLocal8Bit());
+    Spec::DataPort = QStringLiteral("None");
+    QVERIFY(Spec::AutoDetect());
+    QVERIFY(!Spec::Detecting);
+    QVERIFY(m_window->Sline->isConnected);
+    QCOMPARE(m_window->Sline->PortName(), QString::fromLatin1(kv7sim::SimUnit::LinkName));
+    QCOMPARE(Spec::DataPort, QString::fromLatin1(kv7sim::SimUnit::LinkName));
+    QCOMPARE(m_window->port->currentText(), QString::fromLatin1(kv7sim::SimUnit::LinkName));
+    QCOMPARE(m_sim->requestLog().value(0), QByteArray("VV"));
+    QVERIFY(waitFor([&] { return m_window->stat->text() == QStringLiteral("Status: Connected"); }));
+    m_window->Sline->Disconnect();
 }
 
 void LinkWindowTest::gaveUpTellsTheUser_data()

@@ -112,6 +112,35 @@ private slots:
         QCOMPARE(unit.objects(ObjectKind::Graph), records(lcd.Graphs, ObjectRecord::ForGraph));
         Spec::LinkConnected = nullptr;
     }
+
+    // The gear circles are gauges drawn for their ring alone: the unit is told to
+    // draw no needle (255), which would otherwise cross the gear digit.
+    void gearCirclesReachTheUnitWithoutNeedle_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("medium") << QStringLiteral("GearInCircleM");
+        QTest::newRow("large") << QStringLiteral("GearInCircleLG");
+    }
+    void gearCirclesReachTheUnitWithoutNeedle()
+    {
+        QFETCH(QString, name);
+        PtyLinkFixture f;
+        QVERIFY(f.startSim());
+        QVERIFY(f.connectToSim());
+        Spec::LinkConnected = [&f] { return f.link->isConnected; };
+        LCD lcd;
+        QList<DisplayObjectPtr> order;
+        LayoutTransfer transfer(lcd, *f.link, order);
+        QFile file(QStringLiteral(KV7_TEMPLATES_DIR "/%1.kv7").arg(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(transfer.Import(file.readAll(), [] { return true; }));
+        QVERIFY(f.waitFor([&] { return !Spec::WaitR && f.link->Packets.isEmpty() && !f.link->CurrentPacket; }));
+        const QList<QByteArray> gauges = f.sim.state().objects(kv7sim::ObjectKind::Gauge);
+        QCOMPARE(gauges.size(), 1);
+        QCOMPARE(gauges.first().size(), 24);
+        QCOMPARE(quint8(gauges.first().at(5)), quint8(255));  // record byte 5: the needle style
+        Spec::LinkConnected = nullptr;
+    }
 };
 
 QTEST_MAIN(TemplateOnUnitTest)

@@ -1,6 +1,7 @@
 // The main window's layout files: saving the page on screen, a failed save, and
 // loading a damaged or a good image through the window's entry points.
 #include "app/ConfirmWin.h"
+#include "app/FileDialogs.h"
 #include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
@@ -10,7 +11,9 @@
 #include "transfer/LayoutFile.h"
 #include "ui/VOZErod.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +43,7 @@ private slots:
         window = nullptr;
         MsgBoxForTests::ResetSink();
         ConfirmWin::ResetAnswerForTests();
+        FileDialogsForTests::ResetSaveHook();
         Waits::ResetForTests();
     }
 
@@ -68,6 +72,85 @@ private slots:
         QVERIFY(!window->SaveLayoutTo(dir.filePath(QStringLiteral("missing/folder/page.kv7"))));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().contains(QStringLiteral("page.kv7")));
+    }
+
+    // What the save dialog returns against what is on disk. The dialog asks before
+    // replacing the file it returns; a name it returns without the suffix becomes
+    // another file, and replacing that one is asked here.
+    void saveNeverReplacesWithoutAsking_data()
+    {
+        QTest::addColumn<QString>("returned");     // what the dialog gives back ("" = Cancel)
+        QTest::addColumn<bool>("existing");        // "page.kv7" is there before
+        QTest::addColumn<bool>("answer");          // the answer to our question, if asked
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::addRow("no suffix, file exists, No") << "page" << true << false << true << false;
+        QTest::addRow("no suffix, file exists, Yes") << "page" << true << true << true << true;
+        QTest::addRow("no suffix, no such file") << "page" << false << false << false << true;
+        QTest::addRow("full name the dialog asked about") << "page.kv7" << true << false << false << true;
+        QTest::addRow("cancelled") << "" << true << true << false << false;
+    }
+    void saveNeverReplacesWithoutAsking()
+    {
+        QFETCH(QString, returned);
+        QFETCH(bool, existing);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        auto light = std::make_shared<Light>();
+        light->x = 10; light->y = 20; light->radius = 3; light->txt = 1; light->type = 1;
+        light->page = 2; light->pos = 1;
+        window->TheLCD->lights.append(light);
+        window->AddObjects();
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("page.kv7"));
+        const QByteArray before("older layout");
+        if (existing) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        ConfirmWin::SetAnswerForTests([this, answer](const QString &message) {
+            questions.append(message);
+            return answer;
+        });
+        FileDialogsForTests::SetSaveHook([&](QFileDialog &) {
+            return returned.isEmpty() ? QString() : dir.filePath(returned);
+        });
+        window->SaveFile();
+
+        QCOMPARE(questions.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY(questions.first().contains(QStringLiteral("page.kv7")));
+        QFile file(target);
+        const QByteArray after = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (written)
+            QCOMPARE(after, QByteArray::fromHex("020101 040A14030101 02"));
+        else
+            QCOMPARE(after, existing ? before : QByteArray());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), existing || written ? QStringList{"page.kv7"} : QStringList{});
+        QVERIFY(messages.isEmpty());
+    }
+
+    // The dialog itself adds "kv7" to a bare name, so its own replace question is
+    // about the file that is then written.
+    void saveDialogAddsTheSuffix()
+    {
+        QTemporaryDir dir;
+        QString suffix;
+        FileDialogsForTests::SetSaveHook([&](QFileDialog &dialog) {
+            suffix = dialog.defaultSuffix();
+            [&] { QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave); }();
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.selectFile(dir.filePath(QStringLiteral("page")));
+            const QStringList files = dialog.selectedFiles();
+            return files.isEmpty() ? QString() : files.first();
+        });
+        window->SaveFile();
+        QCOMPARE(suffix, QStringLiteral("kv7"));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("page.kv7"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("page"))));
+        QVERIFY(questions.isEmpty());
     }
 
     void damagedImageIsToldAndChangesNothing()

@@ -24,7 +24,11 @@ RPM, TPS, TPS_VOLT, O2, MAP, ECT, IAT, VSS, GEAR = 1, 3, 4, 5, 7, 11, 12, 13, 15
 FULL_CIRCLE, BOTTOM_CUT, TOP_HALF = 0, 1, 5
 SLICE_8, SLICE_1 = 20, 21          # 225..270 and 270..315 degrees
 MARKS_INSIDE, MARKS_THROUGH, NO_MARKS = 0, 1, 255
-SCALE_REVERSED = 128               # needle style bit: numbers run the other way
+
+# Needle styles: the pointer the unit draws. REVERSE (added to a style) draws the
+# same pointer running the other way round the dial.
+NEEDLE_FROM_CENTRE, LINES_START_TO_FINISH, NO_NEEDLE = 0, 4, 255
+REVERSE = 128
 
 # Fonts the text panel offers (cell size in device pixels).
 FONT_5x7, FONT_8x8, FONT_20x23, FONT_23x32, FONT_16x22 = 20, 0, 10, 11, 16
@@ -50,7 +54,7 @@ def word(v):
 
 
 def gauge(x, y, radius, style, type_, lo, hi, segments, segstart, segend,
-          warn=0, set_=0, istyle=MARKS_INSIDE, nstyle=0):
+          warn=0, set_=0, istyle=MARKS_INSIDE, nstyle=NEEDLE_FROM_CENTRE):
     return (byte(1) + byte(x) + byte(y) + byte(radius) + byte(segments)
             + byte(segstart) + byte(segend) + word(lo) + word(hi) + word(warn)
             + byte(style) + byte(istyle) + byte(nstyle) + byte(type_)
@@ -132,16 +136,16 @@ def basic_af():
 def top_half_sweeping_af():
     return layout([
         gauge(119, 122, 112, TOP_HALF, O2, 100, 200, 9, 10, 20,
-              160, WARN_ABOVE_FLASH_ITEM, MARKS_THROUGH),
+              160, WARN_ABOVE_FLASH_ITEM, MARKS_THROUGH, LINES_START_TO_FINISH),
         value(119, 72, O2, FONT_23x32),
         text(119, 108, "A/F", FONT_8x8),
     ])
 
 
 def bottom_cut_boost():
-    # 0 to 2 bar of boost: 1013 to 3039 mbar absolute.
+    # 0 to 2 bar of boost: 1013 to 3013 mbar absolute.
     return layout([
-        gauge(119, 63, 60, BOTTOM_CUT, MAP, 1013, 3039, 1, 0, 2,
+        gauge(119, 63, 60, BOTTOM_CUT, MAP, 1013, 3013, 1, 0, 2,
               2735, WARN_ABOVE_FLASH_ITEM),
         value(119, 48, MAP, FONT_20x23),
         text(119, 80, "BOOST", FONT_8x8),
@@ -166,7 +170,8 @@ def tps_bar_graphs():
 
 def tps_sliver():
     return layout([
-        gauge(10, 122, 112, SLICE_1, TPS, 0, 100, 3, 0, 100, istyle=MARKS_THROUGH),
+        gauge(10, 122, 112, SLICE_1, TPS, 0, 100, 3, 0, 100, istyle=MARKS_THROUGH,
+              nstyle=LINES_START_TO_FINISH),
         value(170, 86, TPS, FONT_20x23),
         text(170, 112, "TPS %", FONT_8x8),
     ])
@@ -177,18 +182,19 @@ def tps_sliver():
 def top_half_temp(item, label, warn):
     return layout([
         gauge(119, 122, 112, TOP_HALF, item, 0, 250, 4, 0, 250,
-              warn, WARN_ABOVE_FLASH_ITEM, MARKS_THROUGH),
+              warn, WARN_ABOVE_FLASH_ITEM, MARKS_THROUGH, LINES_START_TO_FINISH),
         value(119, 80, item, FONT_20x23),
         text(119, 108, label, FONT_8x8),
     ])
 
 
 def temp_sliver(item, label, warn):
-    # A slice sweeping from the top towards the left, numbers running from the
-    # hot end at the left edge back to the cold end at the top.
+    # A slice sweeping from the top towards the left, filled with lines that run
+    # the other way: from the hot end at the left edge back to the cold end at
+    # the top.
     return layout([
         gauge(228, 122, 112, SLICE_8, item, 0, 250, 4, 0, 250,
-              warn, WARN_ABOVE_FLASH_ITEM, MARKS_THROUGH, SCALE_REVERSED),
+              warn, WARN_ABOVE_FLASH_ITEM, MARKS_THROUGH, REVERSE + LINES_START_TO_FINISH),
         value(70, 86, item, FONT_20x23),
         text(70, 112, label, FONT_8x8),
     ])
@@ -216,9 +222,10 @@ def gear_bar_graphs():
 
 
 def gear_in_circle(radius, font, text_y):
-    # The circle is a gauge showing nothing: no engine value, marks or numbers.
+    # The circle is a gauge showing nothing: no engine value, marks, numbers or
+    # needle (a needle would cross the gear digit).
     return layout([
-        gauge(119, 63, radius, FULL_CIRCLE, 0, 0, 1, 0, 0, 0, istyle=NO_MARKS),
+        gauge(119, 63, radius, FULL_CIRCLE, 0, 0, 1, 0, 0, 0, istyle=NO_MARKS, nstyle=NO_NEEDLE),
         value(119, text_y, GEAR, font),
     ])
 

@@ -1,9 +1,9 @@
 #include "app/App.h"
+#include "app/shell/Launcher.h"
 #include "app/shell/OldCopy.h"
 #include "link/BGThread.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 void App::Event_Open()
 {
@@ -16,5 +16,5 @@ void App::Event_Close()
 {
     if (LaunchNew.isEmpty() || !QFileInfo::exists(LaunchNew))
         return;
-    QProcess::startDetached(LaunchNew, QStringList(), QFileInfo(LaunchNew).absolutePath());
+    Launcher::Start(LaunchNew, QFileInfo(LaunchNew).absolutePath());
 }
