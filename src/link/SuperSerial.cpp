@@ -108,6 +108,11 @@ void SuperSerial::AddPacket(int type, const QByteArray &data)
     Packets.append(packet);
 }
 
+void SuperSerial::AddPacketAtHead(int type, const QByteArray &data)
+{
+    Packets.prepend(std::make_shared<Packet>(type, data));
+}
+
 int SuperSerial::FailTime() const
 {
     if (!CurrentPacket)

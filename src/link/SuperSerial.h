@@ -38,6 +38,9 @@ public:
     // Queues a request. An object write replaces a still-waiting write of the
     // same object, unless a transfer bracket request waits behind that one.
     void AddPacket(int type, const QByteArray &data);
+    // Queues a request ahead of every waiting one, so it is the next written
+    // (the end of a firmware upload, before anything queued meanwhile).
+    void AddPacketAtHead(int type, const QByteArray &data);
     // One step of the queue: time out the outstanding request, else write the next.
     void SendNext();
     PacketPtr ThePacket() const { return CurrentPacket; }

@@ -29,6 +29,12 @@ QByteArray ForTxt(const Txt &t, int number);      // 22 bytes
 QByteArray ForBar(const Bar &b, int number);      // 18 bytes
 QByteArray ForLight(const Light &l, int number);  // 9 bytes
 QByteArray ForGraph(const Graph &g, int number);  // 18 bytes, laid out as a bar
+// Record size of the kind, object number included; 0 for ObjKind::None.
+int Size(ObjKind kind);
+// A new plain object (every other property 0) with the fields of a record as
+// the unit returns it; the object number is not read. Null unless the record is
+// exactly Size(kind) bytes.
+DisplayObjectPtr Read(ObjKind kind, const QByteArray &record);
 }
 
 // One object write request: the kind's two letters, its record and "O".

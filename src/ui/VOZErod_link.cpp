@@ -85,19 +85,15 @@ void VOZErod::Sline_Disconnected()
     Upgrading = false;
 }
 
-void VOZErod::Sline_PacketSucceeded(Packet *p)
-{
-    // The reply dispatcher proper is the device subsystem's; the auto-detection
-    // only needs to learn that a unit identified itself during its scan.
-    if (p && p->Type == Identify && Spec::Detecting)
-        Spec::Detected = true;
-}
-
 void VOZErod::Sline_GaveUp(const Packet &p)
 {
     // A lost identification or back-light probe has closed the link: the status
     // text says so. Any other request given up means changes the unit never got.
     const bool closedLink = Protocol::StartsWith(p.Final, "VV") || Protocol::StartsWith(p.Final, "wf");
+    // The queue went with the request, and with it the rest of any upload; the
+    // firmware requests ("e", "A", "B", "E", the escape bytes, "V") get the
+    // message below like any other lost change.
+    EndUpgradeOnGiveUp();
     Waits::Defer([this, closedLink] {
         if (closedLink) {
             if (stat && Sline && !Sline->Opened)

@@ -79,11 +79,16 @@ void UnitLogic::leaveProgrammingMode()
 {
     if (m_state.uploadOpen) {
         m_state.uploadOpen = false;
-        m_state.firmware = m_state.uploadBuffer;
+        if (m_state.uploadGap || m_state.uploadRefused) {
+            // A half-written program: nothing to keep, and no new revision.
+            ++m_state.incompleteUploadEnds;
+        } else {
+            m_state.firmware = m_state.uploadBuffer;
+            ++m_state.firmwareUploads;
+            if (m_state.revision < m_state.revisionAfterUpload)
+                m_state.revision = m_state.revisionAfterUpload;
+        }
         m_state.uploadBuffer.clear();
-        ++m_state.firmwareUploads;
-        if (m_state.revision < m_state.revisionAfterUpload)
-            m_state.revision = m_state.revisionAfterUpload;
     }
     if (m_state.programmingMode) {
         // A restart reloads the layout last stored with "sg".
@@ -96,24 +101,37 @@ void UnitLogic::leaveProgrammingMode()
 
 std::optional<QByteArray> UnitLogic::handleProgramming(const QByteArray &request)
 {
+    // The stop-acknowledging fault: silent for blocks from stopAckFromBlock on.
+    auto refused = [this](int address) {
+        if (m_state.stopAckFromBlock < 0 || address / 256 < m_state.stopAckFromBlock)
+            return false;
+        m_state.uploadRefused = true;
+        return true;
+    };
     switch (request.at(0)) {
     case 'e':
+        if (m_state.uploadRefused)
+            m_state.stopAckFromBlock = -1; // the fault lasts one upload
         m_state.uploadOpen = true;
+        m_state.uploadGap = false;
+        m_state.uploadRefused = false;
         m_state.uploadBuffer.clear();
         m_state.uploadAddress = 0;
         return CarriageReturn;
     case 'A':
-        if (request.size() != 3)
+        if (request.size() != 3 || refused(word(request, 1) * 2))
             return std::nullopt;
         m_state.uploadAddress = word(request, 1) * 2;
         return CarriageReturn;
     case 'B': {
-        if (request.size() < 4 || !m_state.uploadOpen)
+        if (request.size() < 4 || !m_state.uploadOpen || refused(m_state.uploadAddress))
             return std::nullopt;
         const QByteArray data = request.mid(4);
         const qsizetype end = qsizetype(m_state.uploadAddress) + data.size();
         if (end > UnitState::MaxFirmwareSize)
             return std::nullopt; // beyond the unit's program memory
+        if (m_state.uploadAddress > m_state.uploadBuffer.size())
+            m_state.uploadGap = true;
         if (m_state.uploadBuffer.size() < end)
             m_state.uploadBuffer.resize(end, char(0xFF));
         m_state.uploadBuffer.replace(m_state.uploadAddress, data.size(), data);

@@ -147,6 +147,7 @@ QByteArray UnitState::toJson() const
         {"backLight", backLight},
         {"firmware", b64(firmware)},
         {"firmwareUploads", firmwareUploads},
+        {"incompleteUploadEnds", incompleteUploadEnds},
         {"layoutSaves", layoutSaves},
         {"settingsSaves", settingsSaves},
         {"menuKeys", keys},
@@ -194,6 +195,7 @@ bool UnitState::fromJson(const QByteArray &json, QString *error)
         && integer("baseOdometerTenths", &s.baseOdometerTenths, 0, 655359999)
         && integer("accumulatedOdometerTenths", &s.accumulatedOdometerTenths, 0, 655359999)
         && integer("firmwareUploads", &s.firmwareUploads, 0, INT_MAX)
+        && integer("incompleteUploadEnds", &s.incompleteUploadEnds, 0, INT_MAX)
         && integer("layoutSaves", &s.layoutSaves, 0, INT_MAX)
         && integer("settingsSaves", &s.settingsSaves, 0, INT_MAX)
         && bytes("settings", &s.settings, SettingsSize)

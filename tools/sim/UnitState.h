@@ -64,6 +64,12 @@ struct UnitState {
     QByteArray uploadBuffer;    // image being received ("e" .. "E")
     int uploadAddress = 0;      // byte offset set by "A"
     bool uploadOpen = false;
+    bool uploadGap = false;       // a block landed beyond the bytes received so far
+    bool uploadRefused = false;   // a request of this upload went unanswered (stopAckFromBlock)
+    int incompleteUploadEnds = 0; // "E" ended an upload that had a gap or a refused block
+    // Fault: the loader answers no "A" or "B" of this block (from 0) or later, for
+    // one upload; a new "e" after a refusal answers everything again. -1: off.
+    int stopAckFromBlock = -1;
 
     bool inBracket = false;     // between "sl" and "sr"
     int layoutSaves = 0;        // "sg" received

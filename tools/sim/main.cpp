@@ -63,6 +63,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption saveState("save-state", "Write the unit's state to FILE when ending.", "FILE");
     const QCommandLineOption revision("revision", "Firmware revision byte of the identification (default 12; below 12 asks for an upgrade).", "N");
     const QCommandLineOption programming("programming", "Start in programming mode (identification answers \"22\").");
+    const QCommandLineOption revisionAfterUpload("revision-after-upload", "Revision the unit reports after a complete firmware upload (default 12).", "N");
+    const QCommandLineOption stopAcking("stop-acking-from-block", "Fault: during the first firmware upload, answer no \"A\" or \"B\" of block N (from 0) or later; the next upload is answered in full.", "N");
     const QCommandLineOption lineSpeed("line-speed", "Pace replies at 921600 baud, 8N1 (10 bits a byte).");
     const QCommandLineOption silent("silent", "Fault: answer nothing (requests are still logged).");
     const QCommandLineOption delay("delay", "Fault: send every reply MS milliseconds late.", "MS");
@@ -73,7 +75,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption unplugAfter("unplug-after", "Fault: unplug (close the terminal, remove the link) after MS milliseconds, then end.", "MS");
     const QCommandLineOption replugAfter("replug-after", "With --unplug-after: plug the unit back in MS milliseconds after unplugging (the path is printed again) instead of ending.", "MS");
     const QCommandLineOption quiet("quiet", "Do not log requests and replies.");
-    p.addOptions({dir, state, saveState, revision, programming, lineSpeed, silent, delay, wrongLetter,
+    p.addOptions({dir, state, saveState, revision, programming, revisionAfterUpload, stopAcking, lineSpeed, silent, delay, wrongLetter,
                   shortReply, splitReply, junk, unplugAfter, replugAfter, quiet});
     p.process(app);
 
@@ -96,6 +98,11 @@ int main(int argc, char *argv[])
     }
     if (p.isSet(programming))
         unit.setProgrammingMode(true);
+    if (p.isSet(revisionAfterUpload)
+        && !number(revisionAfterUpload, 0, 255, &unit.state().revisionAfterUpload))
+        return fail(QStringLiteral("--revision-after-upload takes 0 to 255"));
+    if (p.isSet(stopAcking) && !number(stopAcking, 0, 511, &unit.state().stopAckFromBlock))
+        return fail(QStringLiteral("--stop-acking-from-block takes 0 to 511"));
     unit.setLineSpeedEmulation(p.isSet(lineSpeed));
 
     kv7sim::Faults f;
@@ -124,6 +131,13 @@ int main(int argc, char *argv[])
         QObject::connect(&unit, &kv7sim::SimUnit::replySent, [](const QByteArray &r) {
             QTextStream(stderr) << "-> " << hex(r.left(24)) << (r.size() > 24 ? " ..." : "")
                                 << "  [" << r.size() << " bytes]\n";
+        });
+        // An "E" that ends a half-written upload would leave a real unit unusable.
+        QObject::connect(&unit, &kv7sim::SimUnit::replySent, [&unit, seen = unit.state().incompleteUploadEnds](const QByteArray &) mutable {
+            if (unit.state().incompleteUploadEnds != seen) {
+                seen = unit.state().incompleteUploadEnds;
+                QTextStream(stderr) << "!! \"E\" ended an incomplete firmware upload\n";
+            }
         });
         QObject::connect(&unit, &kv7sim::SimUnit::bytesDiscarded, [](const QByteArray &b) {
             QTextStream(stderr) << "!! discarded " << hex(b) << '\n';

@@ -1,0 +1,99 @@
+#pragma once
+// The program's own main window connected to the simulated unit over a
+// pseudo-terminal. Messages and questions are captured instead of shown.
+#include "app/Clock.h"
+#include "app/ConfirmWin.h"
+#include "app/MsgBox.h"
+#include "app/Spec.h"
+#include "app/Waits.h"
+#include "link/SuperSerial.h"
+#include "platform/SerialPortList.h"
+#include "sim/SimUnit.h"
+#include "ui/VOZErod.h"
+#include "ui/WaitWin.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct DeviceUnitFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<kv7sim::SimUnit> sim = std::make_unique<kv7sim::SimUnit>();
+    VOZErod *w = nullptr;
+    QStringList messages;
+    QStringList questions;
+    bool answer = false;
+
+    // The window, and the unit plugged in (not yet connected).
+    bool open()
+    {
+        qputenv("KV7_UPDATE_HOST", "127.0.0.1:1");  // the version check stays on this machine
+        Waits::ResetForTests();
+        Clock::ResetSource();
+        Spec::Quitting = false;
+        Spec::WaitR = false;
+        Spec::DataPort.clear();
+        Spec::Revision = 0;
+        Spec::AFRIn = 0;
+        SerialPorts::SetSourceForTests([] { return SerialPorts::ExtraPorts(); });
+        MsgBoxForTests::SetSink([this](const QString &text) { messages << text; });
+        ConfirmWin::SetAnswerForTests([this](const QString &question) {
+            questions << question;
+            return answer;
+        });
+        if (!sim->start(dir.path()))
+            return false;
+        qputenv("KV7_EXTRA_PORTS", sim->linkPath().toLocal8Bit());
+        w = VOZErod::instance();
+        return w != nullptr;
+    }
+
+    ~DeviceUnitFixture()
+    {
+        delete VOZErod::existing();
+        if (WaitWin *notice = WaitWin::existing())
+            delete notice;
+        sim.reset();
+        SerialPorts::ResetSource();
+        qunsetenv("KV7_EXTRA_PORTS");
+        MsgBoxForTests::ResetSink();
+        ConfirmWin::ResetAnswerForTests();
+        Clock::ResetSource();
+        Waits::ResetForTests();
+        Spec::WaitR = false;
+        Spec::WaitWinOpen = false;
+        Spec::AFRIn = 0;
+    }
+
+    static bool waitFor(const std::function<bool()> &done, int ms = 5000)
+    {
+        const QDeadlineTimer deadline(ms);
+        Waits::WaitUntil([&] { return done() || deadline.hasExpired(); });
+        return done();
+    }
+
+    bool linkIdle() const { return w->Sline->Packets.isEmpty() && !w->Sline->CurrentPacket; }
+
+    // Requests the unit received, from the first "VV" on.
+    QList<QByteArray> log() const { return sim->requestLog(); }
+
+    void connect()
+    {
+        Spec::DataPort = QString::fromLatin1(kv7sim::SimUnit::LinkName);
+        w->ConButton_Action();
+    }
+
+    // Waits until the unit has answered the read batch's closing "sr" and the
+    // link has nothing left to do.
+    bool waitForBatchEnd(int ms = 5000)
+    {
+        const qsizetype before = log().count(QByteArray("sr"));
+        return waitForSr(before + 1, ms);
+    }
+    bool waitForSr(qsizetype count, int ms = 5000)
+    {
+        return waitFor([&] { return log().count(QByteArray("sr")) >= count && linkIdle(); }, ms);
+    }
+};

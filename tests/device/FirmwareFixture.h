@@ -1,0 +1,130 @@
+#pragma once
+// The main window on the simulated unit over a pseudo-terminal, with a firmware
+// image of the test's own, messages and questions captured, and a clock that
+// jumps past the time-out of every request the unit leaves unanswered on purpose
+// (so giving a request up takes no real seconds).
+#include "app/Clock.h"
+#include "app/ConfirmWin.h"
+#include "app/MsgBox.h"
+#include "app/Spec.h"
+#include "app/Waits.h"
+#include "device/FirmwareImage.h"
+#include "link/SuperSerial.h"
+#include "platform/SerialPortList.h"
+#include "sim/SimUnit.h"
+#include "ui/VOZErod.h"
+#include "ui/WaitWin.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+struct FirmwareFixture
+{
+    QTemporaryDir dir;
+    kv7sim::SimUnit sim;
+    VOZErod *window = nullptr;
+    QStringList messages;
+    QStringList questions;
+    bool answerYes = true;
+    QElapsedTimer realTime;
+    qint64 clockBase = 0;
+    qint64 skippedMs = 0;
+    // While set, the unit answers none of the requests it picks.
+    std::function<bool(const QByteArray &request)> ignore;
+
+    bool start()
+    {
+        qputenv("KV7_UPDATE_HOST", "127.0.0.1:1");  // the version check stays on this machine
+        Waits::ResetForTests();
+        Spec::Quitting = false;
+        Spec::WaitR = false;
+        Spec::DataPort.clear();
+        SerialPorts::SetSourceForTests([] { return SerialPorts::ExtraPorts(); });
+        MsgBoxForTests::SetSink([this](const QString &text) { messages << text; });
+        ConfirmWin::SetAnswerForTests([this](const QString &text) {
+            questions << text;
+            return answerYes;
+        });
+        clockBase = Clock::Milliseconds();
+        realTime.start();
+        Clock::SetSource([this] { return clockBase + realTime.elapsed() + skippedMs; });
+        // A request the unit leaves unanswered on purpose (silent for it, or
+        // refused under the stop-acknowledging fault) is timed out at the link's
+        // next step.
+        QObject::connect(&sim, &kv7sim::SimUnit::requestReceived, &sim, [this](const QByteArray &request) {
+            const bool silent = ignore && ignore(request);
+            kv7sim::Faults faults = sim.faults();
+            faults.silent = silent;
+            sim.setFaults(faults);
+            QTimer::singleShot(0, &sim, [this, silent] {
+                if (silent || sim.state().uploadRefused)
+                    skippedMs += 3400;  // past the longest time-out, 200 ticks
+            });
+        });
+        if (!sim.start(dir.path()))
+            return false;
+        qputenv("KV7_EXTRA_PORTS", sim.linkPath().toLocal8Bit());
+        window = VOZErod::instance();
+        return window != nullptr;
+    }
+
+    ~FirmwareFixture()
+    {
+        delete VOZErod::existing();
+        if (WaitWin *notice = WaitWin::existing())
+            delete notice;
+        sim.stop();
+        Clock::ResetSource();
+        FirmwareImage::ResetSource();
+        MsgBoxForTests::ResetSink();
+        ConfirmWin::ResetAnswerForTests();
+        SerialPorts::ResetSource();
+        qunsetenv("KV7_EXTRA_PORTS");
+        Waits::ResetForTests();
+        Spec::WaitR = false;
+        Spec::WaitWinOpen = false;
+    }
+
+    static void useImage(const std::optional<QByteArray> &image)
+    {
+        FirmwareImage::SetSource([image] { return image; });
+    }
+
+    static bool waitFor(const std::function<bool()> &done, int ms = 5000)
+    {
+        const QDeadlineTimer deadline(ms);
+        Waits::WaitUntil([&] { return done() || deadline.hasExpired(); });
+        return done();
+    }
+
+    bool linkIdle() const
+    {
+        return !window->Sline->CurrentPacket && window->Sline->Packets.isEmpty();
+    }
+
+    // Connects and waits until the handshake's outcome has run its course: the
+    // read batch answered, or the update offer's upload finished.
+    bool connectAndSettle(int ms = 10000)
+    {
+        Spec::DataPort = QString::fromLatin1(kv7sim::SimUnit::LinkName);
+        window->ConButton_Action();
+        return waitFor([this] { return window->Sline->isConnected && linkIdle() && requestCount("sr") > 0; }, ms);
+    }
+
+    int requestCount(const QByteArray &request) const
+    {
+        return int(sim.requestLog().count(request));
+    }
+};
+
+// An image whose bytes differ from block to block and within a block, and take
+// every value (carriage returns, ESC, "E" and zeros included).
+inline QByteArray TestImage(int size)
+{
+    QByteArray out(size, '\0');
+    for (int i = 0; i < size; ++i)
+        out[i] = char((i * 7 + i / 256 * 13) & 0xFF);
+    return out;
+}

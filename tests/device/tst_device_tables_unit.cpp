@@ -1,0 +1,198 @@
+// The calibration tables with the simulated unit on a pseudo-terminal and the
+// program's own window: the tables the unit holds fill the nine lists, cells
+// typed by the user are clamped, Program writes exactly the changed sensor cells
+// and all five analog tables, and the menu keys reach the unit.
+#include "DeviceUnitFixture.h"
+
+#include "ui/panels/FormControls.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+// Distinct bytes everywhere, the largest two-byte value and the edges of the volt
+// byte included, and a decimals flag of 2 on AN2.
+void setUpTables(kv7sim::UnitState &unit)
+{
+    for (int i = 0; i < unit.sensorTables.size(); ++i)
+        unit.sensorTables[i] = char((i * 53 + 7) % 256);
+    unit.sensorTables[0] = char(255);             // O2 point 1: 5 V
+    unit.sensorTables[45 * 3 + 3 * 14 + 1] = char(0xFF);  // B6 point 15: 6553.5
+    unit.sensorTables[45 * 3 + 3 * 14 + 2] = char(0xFF);
+    for (int i = 0; i < unit.analogTables.size(); ++i)
+        unit.analogTables[i] = char((i * 29 + 3) % 256);
+    for (int n = 0; n < 5; ++n)
+        unit.analogTables[46 * n + 45] = char(n == 1 ? 2 : 0);
+}
+
+QList<ListBox *> sensorLists(const VOZErod *w) { return {w->O2List, w->ELDList, w->EGRList, w->B6List}; }
+QList<ListBox *> analogLists(const VOZErod *w)
+{
+    return {w->an1list, w->an2list, w->an3list, w->an4list, w->an5list};
+}
+
+// The point at `at` as the unit means it, worked out here from the bytes.
+double volts(const QByteArray &b, int at) { return (quint8(b.at(at)) * 100 / 51) / 100.0; }
+double real(const QByteArray &b, int at) { return (quint8(b.at(at + 1)) * 256 + quint8(b.at(at + 2))) / 10.0; }
+
+bool typeIntoCell(ListBox *list, int row, int column, const QString &text)
+{
+    list->setCurrentCell(row, column);
+    list->editItem(list->item(row, column));
+    auto *editor = qobject_cast<QLineEdit *>(list->indexWidget(list->model()->index(row, column)));
+    if (!editor)
+        return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return DeviceUnitFixture::waitFor([&] { return !list->indexWidget(list->model()->index(row, column)); });
+}
+
+// The requests of the latest write batch: from its "sl" to its "sr".
+QList<QByteArray> lastBatch(const QList<QByteArray> &log)
+{
+    const qsizetype from = log.lastIndexOf(QByteArray("sl"));
+    return from < 0 ? QList<QByteArray>{} : log.mid(from);
+}
+} // namespace
+
+class TablesUnitTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tablesComeFromTheUnit()
+    {
+        DeviceUnitFixture f;
+        setUpTables(f.sim->state());
+        QVERIFY(f.open());
+        f.connect();
+        QVERIFY(f.waitForBatchEnd());
+        const QByteArray sensors = f.sim->state().sensorTables;
+        const QByteArray analog = f.sim->state().analogTables;
+        for (int k = 0; k < 4; ++k) {
+            for (int p = 0; p < 15; ++p) {
+                const int at = 45 * k + 3 * p;
+                ListBox *list = sensorLists(f.w).at(k);
+                QCOMPARE(Spec::TextToNumber(list->Cell(p, 0)), volts(sensors, at));
+                QCOMPARE(Spec::TextToNumber(list->Cell(p, 1)), real(sensors, at));
+                QCOMPARE(f.w->Sensors[2 * k + 1][p + 1], volts(sensors, at));
+                QCOMPARE(f.w->Sensors[2 * k + 2][p + 1], real(sensors, at));
+            }
+        }
+        for (int n = 0; n < 5; ++n) {
+            for (int p = 0; p < 15; ++p) {
+                const int at = 46 * n + 3 * p;
+                ListBox *list = analogLists(f.w).at(n);
+                QCOMPARE(Spec::TextToNumber(list->Cell(p, 0)), volts(analog, at));
+                QCOMPARE(Spec::TextToNumber(list->Cell(p, 1)), real(analog, at));
+                QCOMPARE(f.w->Sensors[2 * n + 9][p + 1], volts(analog, at));
+                QCOMPARE(f.w->Sensors[2 * n + 10][p + 1], real(analog, at));
+            }
+        }
+        QCOMPARE(f.w->O2List->Cell(0, 0), QStringLiteral("5"));
+        QCOMPARE(f.w->B6List->Cell(14, 1), QStringLiteral("6553.5"));
+        QVERIFY(!f.w->AN1Dec->isChecked());
+        QVERIFY(f.w->AN2Dec->isChecked());
+        QVERIFY(!f.w->An5Dec->isChecked());
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    // Cells typed on the Sensors page: Program sends exactly the changed sensor
+    // cells, between "wi" and "wo", and every analog table; the unit then holds them.
+    void programWritesTheChangedCells()
+    {
+        DeviceUnitFixture f;
+        setUpTables(f.sim->state());
+        QVERIFY(f.open());
+        f.connect();
+        QVERIFY(f.waitForBatchEnd());
+        QByteArray sensors = f.sim->state().sensorTables;
+        QByteArray analog = f.sim->state().analogTables;
+        f.sim->clearLog();
+
+        f.w->Pages->setCurrentIndex(2);
+        QVERIFY(typeIntoCell(f.w->B6List, 3, 1, QStringLiteral("12.3")));
+        QVERIFY(typeIntoCell(f.w->O2List, 7, 0, QStringLiteral("9")));      // clamped to 5
+        QVERIFY(typeIntoCell(f.w->ELDList, 7, 1, QStringLiteral("-4")));    // clamped to 0
+        QVERIFY(typeIntoCell(f.w->O2List, 0, 1, QStringLiteral("0.1")));
+        QVERIFY(typeIntoCell(f.w->an2list, 14, 1, QStringLiteral("4000")));  // clamped to 3200
+        QVERIFY(typeIntoCell(f.w->an4list, 0, 0, QStringLiteral("2.503")));
+        QCOMPARE(f.w->O2List->Cell(7, 0), QStringLiteral("5"));
+        QCOMPARE(f.w->ELDList->Cell(7, 1), QStringLiteral("0"));
+        QCOMPARE(f.w->an2list->Cell(14, 1), QStringLiteral("3200"));
+        f.w->AN2Dec->setChecked(false);
+        f.w->An5Dec->setChecked(true);
+
+        f.w->WriteBtn->click();
+        QVERIFY(f.waitForBatchEnd());
+        const QList<QByteArray> batch = lastBatch(f.log());
+        QCOMPARE(batch.size(), 14);
+        QCOMPARE(batch.at(0), QByteArray("sl"));
+        QVERIFY(batch.at(1).startsWith("wi"));
+        // Row by row; within a row O2 volt, O2 value, ELD volt, ELD value, ... B6 value.
+        const QList<QByteArray> pointWrites{
+            bytes({'a', 5, 0, 0, 1}),    // O2 value, row 0: 0.1
+            bytes({'a', 8, 3, 0, 123}),  // B6 value, row 3: 12.3
+            bytes({'a', 1, 7, 255, 0}),  // O2 volt, row 7: 5
+            bytes({'a', 6, 7, 0, 0}),    // ELD value, row 7: 0
+        };
+        QCOMPARE(batch.mid(2, 4), pointWrites);
+        QVERIFY(batch.at(6).startsWith("wo"));
+        for (int n = 1; n <= 5; ++n)
+            QCOMPARE(batch.at(6 + n).left(3), QByteArray("wz") + char(n));
+        QCOMPARE(batch.mid(12), (QList<QByteArray>{"ss", "sr"}));
+
+        // The unit holds what it had, with the changed cells alone replaced.
+        sensors[45 * 0 + 3 * 0 + 1] = char(0);
+        sensors[45 * 0 + 3 * 0 + 2] = char(1);
+        sensors[45 * 3 + 3 * 3 + 1] = char(0);
+        sensors[45 * 3 + 3 * 3 + 2] = char(123);
+        sensors[45 * 0 + 3 * 7] = char(255);
+        sensors[45 * 1 + 3 * 7 + 1] = char(0);
+        sensors[45 * 1 + 3 * 7 + 2] = char(0);
+        QCOMPARE(f.sim->state().sensorTables, sensors);
+        analog[46 * 1 + 3 * 14 + 1] = char(125);
+        analog[46 * 1 + 3 * 14 + 2] = char(0);
+        analog[46 * 3 + 3 * 0] = char(128);
+        analog[46 * 1 + 45] = char(0);
+        analog[46 * 4 + 45] = char(1);
+        QCOMPARE(f.sim->state().analogTables, analog);
+
+        // Without a read between them, a second Program sends the same again.
+        f.sim->clearLog();
+        f.w->WriteBtn->click();
+        QVERIFY(f.waitForBatchEnd());
+        QCOMPARE(lastBatch(f.log()).mid(2, 4), pointWrites);
+        QCOMPARE(f.sim->state().sensorTables, sensors);
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    void menuKeysReachTheUnit()
+    {
+        DeviceUnitFixture f;
+        QVERIFY(f.open());
+        f.connect();
+        QVERIFY(f.waitForBatchEnd());
+        for (QPushButton *key : {f.w->LeftC, f.w->RightC, f.w->UpC, f.w->DownC, f.w->EnterC}) {
+            QVERIFY(key->isEnabled());
+            key->click();
+        }
+        QVERIFY(f.waitFor([&] { return f.linkIdle() && f.sim->state().menuKeys.size() == 5; }));
+        QCOMPARE(f.sim->state().menuKeys, (QList<QByteArray>{"<<", ">>", "++", "--", "=="}));
+    }
+};
+
+QTEST_MAIN(TablesUnitTest)
+#include "tst_device_tables_unit.moc"
