@@ -5,6 +5,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QAbstractItemView>
 
 // ---- EditField
 
@@ -43,7 +47,81 @@ PopupMenu::PopupMenu(QWidget *parent)
     // With a placeholder a QComboBox leaves its chosen row at -1 when the first
     // rows arrive; a blank one shows an empty choice, as a popup with no row does.
     setPlaceholderText(QStringLiteral(" "));
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit Change(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        refreshToolTip();
+        emit Change();
+    });
+}
+
+int PopupMenu::labelWidth() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+}
+
+QString PopupMenu::ShownText() const
+{
+    if (currentIndex() < 0)
+        return QString();
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, labelWidth());
+}
+
+int PopupMenu::FullListWidth() const
+{
+    const QFontMetrics metrics = view() ? view()->fontMetrics() : fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < count(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(itemText(row)));
+    // Room for the row's margins and a scroll bar of a long list.
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this)
+                        + 4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 16;
+    return widest + margins + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void PopupMenu::showPopup()
+{
+    view()->setMinimumWidth(qMax(width(), FullListWidth()));
+    QComboBox::showPopup();
+}
+
+void PopupMenu::paintEvent(QPaintEvent *)
+{
+    // As QComboBox paints itself, but with the label elided instead of clipped.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() >= 0)
+        option.currentText = ShownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+bool PopupMenu::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip)
+        refreshToolTip();  // a size or font may have changed while hidden
+    return QComboBox::event(event);
+}
+
+void PopupMenu::resizeEvent(QResizeEvent *event)
+{
+    QComboBox::resizeEvent(event);
+    refreshToolTip();
+}
+
+void PopupMenu::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        refreshToolTip();
+}
+
+void PopupMenu::refreshToolTip()
+{
+    const QString full = currentIndex() >= 0 ? currentText() : QString();
+    setToolTip(ShownText() != full ? full : QString());
 }
 
 // ---- ListBox

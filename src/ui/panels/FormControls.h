@@ -37,15 +37,32 @@ protected:
 
 // Popup menu. Adding rows never chooses one (a QComboBox would choose its first
 // row by itself); Change follows every change of the chosen row, by the user or
-// by code.
+// by code. A chosen row wider than the menu shows elided, with its full label as
+// the tooltip, and the open list is as wide as its longest row.
 class PopupMenu : public QComboBox
 {
     Q_OBJECT
 public:
     explicit PopupMenu(QWidget *parent = nullptr);
 
+    // The width the open list needs to show its longest row whole.
+    int FullListWidth() const;
+    // The chosen row's label as the closed menu shows it (elided when too wide).
+    QString ShownText() const;
+    void showPopup() override;
+
 signals:
     void Change();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int labelWidth() const;  // room for the label inside the closed menu
+    void refreshToolTip();
 };
 
 // List box with cells. CellAction reports a cell the user has finished editing;

@@ -2,6 +2,7 @@
 
 #include "ui/panels/FormControls.h"
 #include "ui/panels/SuperPop.h"
+#include "ui/panels/TextField.h"
 
 #include <QLabel>
 
@@ -110,7 +111,7 @@ PropertyPanel::PropertyPanel(QWidget *parent)
             auto *edit = new EditField(pages[row.page]);
             edit->setReadOnly(row.kind == Kind::ReadOnlyField);
             if (name == QLatin1String("ttext"))
-                edit->setMaxLength(kTextLimit);
+                TextField::LimitTyping(edit, kTextLimit);  // typed text only: a shown text stays whole
             control = edit;
             break;
         }

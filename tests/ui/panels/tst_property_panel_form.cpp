@@ -150,9 +150,12 @@ void PropertyPanelForm::choosersStartEmpty()
 void PropertyPanelForm::textFieldRefusesTenthCharacter()
 {
     EditField *text = panel.Field(QStringLiteral("ttext"));
-    QCOMPARE(text->maxLength(), 9);
     QTest::keyClicks(text, QStringLiteral("0123456789"));
     QCOMPARE(text->text(), QStringLiteral("012345678"));
+    // A validator, not a maximum length: text set by code is not cut.
+    QVERIFY(text->maxLength() > 10);
+    text->setText(QStringLiteral("ABCDEFGHIJ"));
+    QCOMPARE(text->text(), QStringLiteral("ABCDEFGHIJ"));
     for (const char *other : {"gmin", "bwarn", "grmax"})
         QVERIFY(panel.Field(QString::fromLatin1(other))->maxLength() > 9);
 }

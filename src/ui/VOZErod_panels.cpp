@@ -1,0 +1,1 @@
+// Property panels: the handlers live by area in VOZErod_panel*.cpp.
