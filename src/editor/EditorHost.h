@@ -38,4 +38,22 @@ public:
 
     // Shows the empty page of the property panel.
     virtual void ShowEmptyPanel() = 0;
+
+    // True while work on the page shown waits, false when it is done: the page
+    // shown must not change under it. Calls nest; a host without a page
+    // selector has nothing to hold.
+    virtual void HoldPage(bool hold) { (void)hold; }
+
+    // Holds the page for the lifetime of a scope.
+    class PageHold
+    {
+    public:
+        explicit PageHold(EditorHost &host) : m_host(host) { m_host.HoldPage(true); }
+        ~PageHold() { m_host.HoldPage(false); }
+        PageHold(const PageHold &) = delete;
+        PageHold &operator=(const PageHold &) = delete;
+
+    private:
+        EditorHost &m_host;
+    };
 };

@@ -158,6 +158,7 @@ bool LayoutEditor::_EditDuplicate_Action()
 
 bool LayoutEditor::_EditClear_Action()
 {
+    const EditorHost::PageHold hold(*m_host);
     m_host->ShowEmptyPanel();
     m_lcd.setFocus();
     // Empties every page and the selection with them.

@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QPointer>
 
+#include <optional>
+
 namespace {
 // The private data type a palette drag carries: the kind's name.
 const QString kItemType = QStringLiteral("item");
@@ -97,7 +99,10 @@ void LayoutEditor::Remove(const DisplayObjectPtr &obj, bool sendNow)
     if (!obj)
         return;
     SuperSerial &link = m_host->Link();
+    // The re-send pauses; the page shown stays the one the object left.
+    std::optional<EditorHost::PageHold> hold;
     if (sendNow) {
+        hold.emplace(*m_host);
         Spec::SetWaitR();
         link.AddPacket(AckO, TransferBracket::Open);
     }

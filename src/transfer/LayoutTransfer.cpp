@@ -27,6 +27,27 @@ bool insideReplyOrStep()
     return Waits::ParserOnStack() || Waits::StepOnStack();
 }
 
+// Holds the page selector for the lifetime of work on the page shown.
+class PageHold
+{
+public:
+    explicit PageHold(std::function<void(bool)> hold) : m_hold(std::move(hold))
+    {
+        if (m_hold)
+            m_hold(true);
+    }
+    ~PageHold()
+    {
+        if (m_hold)
+            m_hold(false);
+    }
+    PageHold(const PageHold &) = delete;
+    PageHold &operator=(const PageHold &) = delete;
+
+private:
+    std::function<void(bool)> m_hold;
+};
+
 } // namespace
 
 LayoutTransfer::LayoutTransfer(LCD &lcd, SuperSerial &link, QList<DisplayObjectPtr> &order)
@@ -117,6 +138,16 @@ bool LayoutTransfer::AddObjects()
         Waits::Defer([this] { AddObjects(); });
         return false;
     }
+    if (!RebuildOrder())
+        return false;
+    // The re-send pauses: the order just built must still be the page shown.
+    const PageHold hold(holdPage);
+    SendAll();
+    return true;
+}
+
+bool LayoutTransfer::RebuildOrder()
+{
     m_order.clear();
     bool renumber = false;
     const int page = m_lcd.CurrentPage();
@@ -141,7 +172,6 @@ bool LayoutTransfer::AddObjects()
         return false;
     for (qsizetype i = 0; i < m_order.size(); ++i)
         m_order.at(i)->pos = static_cast<int>(i) + 1;
-    SendAll();
     return true;
 }
 
@@ -163,10 +193,15 @@ void LayoutTransfer::clearSelection()
             obj->setSelected(false);
     }
     m_lcd.SelObj.clear();
+    if (selectionChanged)
+        selectionChanged();
 }
 
 void LayoutTransfer::ClearPage(bool sendNow)
 {
+    // The re-send pauses; the page emptied must stay the page shown until the
+    // batch is queued.
+    const PageHold hold(holdPage);
     if (emptyPanel)
         emptyPanel();
     if (sendNow)
@@ -204,6 +239,9 @@ bool LayoutTransfer::Import(const QByteArray &image, const std::function<bool()>
     const std::optional<LayoutFile> file = LayoutFile::Read(image, error);
     if (!file)
         return false;
+    // The erase and the re-send pause; the records must land on the page that
+    // was erased, the page shown.
+    const PageHold hold(holdPage);
 
     if (file->askErase == 1 && askErase && askErase()) {
         if (emptyPanel)
@@ -229,6 +267,8 @@ bool LayoutTransfer::Import(const QByteArray &image, const std::function<bool()>
     }
     if (m_lcd.SelObj.size() == 1)
         emit m_lcd.SelectObj(m_lcd.SelObj.first());
+    if (selectionChanged)
+        selectionChanged();
     SendAll();
     CloseBracket();
     m_lcd.DrawMe();

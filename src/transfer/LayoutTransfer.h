@@ -57,6 +57,9 @@ public:
     // values; renumbers and re-sends the whole layout when they were not 1..N.
     // Returns whether it renumbered. Inside a reply it runs later instead.
     bool AddObjects();
+    // The rebuild alone: renumbers when needed but sends nothing. Returns
+    // whether it renumbered (the caller then owes the unit a SendAll).
+    bool RebuildOrder();
 
     // Removes every object of the page on screen; with sendNow the unit follows
     // in one bracket. Empties the selection and the drawing order too.
@@ -79,6 +82,12 @@ public:
     // Set by the main window: empties the property panel and gives the canvas the
     // keyboard focus.
     std::function<void()> emptyPanel;
+    // Set by the main window: told true when work on the page shown is about to
+    // wait and false when it is done, so the page cannot change under it. Calls nest.
+    std::function<void(bool)> holdPage;
+    // Set by the main window: told after page clearing or an import has changed
+    // the selection behind the editor's back.
+    std::function<void()> selectionChanged;
     // Set by the main window when the editor provides creation and removal of its
     // own; without them the import and the page clearing use their own.
     std::function<DisplayObjectPtr(ObjKind)> addObject;

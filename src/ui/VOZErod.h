@@ -264,6 +264,43 @@ public slots:
     void grtype_Open();
 
 public:
+    // ---- device: reply dispatcher, settings transfer, Settings page, tables
+    void ReadSettings();   // queues the read batch of layout, settings and tables
+    void WriteSettings();  // queues the write batch from the controls as they stand
+    // Units older than this are offered a firmware update instead of being read.
+    static constexpr int MinFirmwareRevision = 12;
+    // Branches of the reply dispatcher; each ignores a reply of the wrong length.
+    void ApplySettingsReply(const QByteArray &response);   // "i"
+    void ApplyOdometerReply(const QByteArray &response);   // "o"
+    void ApplyBackLightReply(const QByteArray &response);  // "f"
+    void ApplyLayoutReply(ObjKind kind, const QByteArray &response);  // "g", "b", "x", "t", "l"
+    void Options(int ecu); // Settings page rows and choosers for an engine computer type
+    // Chooses row `index` of popup when it has that row (-1: none), else row 0.
+    void ListSel(PopupMenu *popup, int index);
+    // Popup helpers kept for the popups' interface; nothing in the program calls them.
+    void AddItem(PopupMenu *popup, const QString &text, int tag);
+    void SelectP(PopupMenu *popup, int tag);
+    // Calibration and analog tables: fill the lists from an "a" / "z" reply, and
+    // queue the writes of their changed cells as part of the write batch.
+    void ApplySensorTables(const QByteArray &response);
+    void ApplyAnalogTables(const QByteArray &response);
+    void QueueSensorTableWrites();
+    void QueueAnalogTableWrites();
+
+    // ---- firmware upgrade
+    // The one entry of an upgrade (button and update offer): checks that an image
+    // is built in and a unit is ready before anything is queued.
+    void StartUpgrade();
+    void Upgrade(int mode);
+    // The dispatcher's branch for acknowledged carriage-return requests.
+    void AckCR_Succeeded(Packet *p);
+    // The link gave a request up and dropped its queue: an upload under way is
+    // over (the give-up message tells the user) and a new upgrade may start.
+    void EndUpgradeOnGiveUp();
+    // The upload under way: its own requests and their acknowledgements.
+    std::shared_ptr<class FirmwareUpload> m_firmwareUpload;
+
+public:
     // ---- link
     // Controls the link's handlers use; the form creates and assigns them.
     QComboBox *port = nullptr;          // Com page: serial port chooser
@@ -292,6 +329,12 @@ public slots:
 private:
     // Timer1's body: poll while a reply is awaited, the busy notice, SendNext.
     void LinkStep();
+    // What follows an identification reply (the dispatcher's type 3 branch).
+    void HandshakeOutcome();
+    // The old-firmware offer, run after the dispatcher has returned; goes on only
+    // while the link is still the connection numbered `connection`.
+    void OfferFirmwareUpdate(int connection);
+    bool SameConnection(int connection) const;
 
 public:
     // ---- transfer
@@ -315,12 +358,33 @@ public:
     class LayoutTransfer &Transfer();
     std::shared_ptr<class LayoutTransfer> m_transfer;
 
+    // ---- property panels
+    // The edit guard and apply and send that every handler of the panel follows.
+    class PanelEdit &Panel();
+    std::shared_ptr<class PanelHost> m_panelHost;
+    std::shared_ptr<class PanelEdit> m_panelEdit;
+    // Appends an item with `text` to a field's context menu (the range fields' menus).
+    void AddRow(QMenu *base, const QString &text);
+
     // ---- editor
     // The canvas's editing (selection, drags, drops, keys, the Edit menu).
     class LayoutEditor *Editor = nullptr;
     // Installs the editor on TheLCD and gives the layout import and page clearing
     // its creation and removal. Call once, after the form has created the controls.
     void InstallEditor();
+
+    // ---- layout toolbar, page selector and palette
+    // Work on the page shown that waits holds the page selector: it stays
+    // disabled until the last hold is released, so the page cannot change under
+    // that work. Holds nest.
+    void HoldPage(bool hold);
+private:
+    void showWell(ImageWell *well, int number);
+    bool wellPressed();
+    void dragFromWell(ImageWell *well, int number, int x, int y);
+    int m_pageHolds = 0;
+    bool m_wellDragStarted = false;  // the well's press has started its one drag
+public:
 
     // ---- software update
     void CheckVersion(bool direct);

@@ -5,11 +5,12 @@
 #include "display/LCD.h"
 #include "editor/EditorHost.h"
 #include "editor/LayoutEditor.h"
+#include "link/Packet.h"
+#include "link/SuperSerial.h"
 #include "transfer/LayoutTransfer.h"
 
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTimer>
 
 namespace {
 class WindowEditorHost : public EditorHost
@@ -32,6 +33,7 @@ public:
         if (m_window.Info)
             m_window.Info->setCurrentIndex(0);
     }
+    void HoldPage(bool hold) override { m_window.HoldPage(hold); }
 
 private:
     VOZErod &m_window;
@@ -53,14 +55,20 @@ void VOZErod::InstallEditor()
     Transfer().addObject = [editor](ObjKind kind) -> DisplayObjectPtr {
         if (!editor)
             return {};
-        // The import selects what it adds without telling the editor; Duplicate's
-        // enabling catches up once the import has returned to the event loop.
-        QTimer::singleShot(0, editor, [editor] {
-            if (editor)
-                editor->Event_EnableMenuItems();
-        });
         return editor->Add(kind, false, 0, 0);
     };
+    // Page clearing and the import select and deselect without the editor;
+    // Duplicate's enabling follows them all the same.
+    Transfer().selectionChanged = [editor] {
+        if (editor)
+            editor->Event_EnableMenuItems();
+    };
+    // So does a layout read back from the unit, which empties the selection
+    // inside the reply (bound after the reply dispatcher, so it runs after it).
+    connect(Sline, &SuperSerial::PacketSucceeded, Editor, [editor](Packet *p) {
+        if (editor && p && p->Type == ReadBack)
+            editor->Event_EnableMenuItems();
+    });
     Transfer().removeObject = [editor](const DisplayObjectPtr &obj) {
         if (editor)
             editor->Remove(obj, false);

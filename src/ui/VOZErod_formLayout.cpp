@@ -40,7 +40,6 @@ void VOZErodForm::BuildLayoutPage()
 
     win->TheLCD = Add(new LCD(page), QStringLiteral("TheLCD"));
     Place(win->TheLCD, 114, 76, 717, 381);
-    win->TheLCD->setFocusPolicy(Qt::StrongFocus);
     win->TheLCD->setAutoFillBackground(true);
     win->TheLCD->setCurrentPageSource([win] { return win->CurrentPage(); });
     MenuBar1::BindCanvasAction(QStringLiteral("EditClear"), [win] { return win->TheLCD->EditClear_Action(); });

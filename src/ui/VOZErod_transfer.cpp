@@ -4,6 +4,7 @@
 #include "ui/VOZErod.h"
 
 #include "app/ConfirmWin.h"
+#include "app/FileDialogs.h"
 #include "app/Files.h"
 #include "app/MsgBox.h"
 #include "display/DisplayObjects.h"
@@ -35,6 +36,7 @@ LayoutTransfer &VOZErod::Transfer()
             if (TheLCD)
                 TheLCD->setFocus();
         };
+        m_transfer->holdPage = [this](bool hold) { HoldPage(hold); };
     }
     return *m_transfer;
 }
@@ -81,11 +83,21 @@ void VOZErod::LoadFile(const QByteArray &layoutData)
 
 void VOZErod::SaveFile()
 {
-    QString path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("KV7 Layout.kv7"), layoutFilter());
-    if (path.isEmpty())
+    const QString chosen = FileDialogs::SaveFileName(this, QStringLiteral("KV7 Layout.kv7"), layoutFilter(),
+                                                     QStringLiteral("kv7"));
+    if (chosen.isEmpty())
         return;
+    // The dialog adds the suffix itself and asks before replacing what it returns.
+    // Should a name still come back without one, the file actually written is not
+    // the one the dialog asked about: ask here, and "No" writes nothing.
+    QString path = chosen;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".kv7");
+    if (path != chosen && QFileInfo::exists(path)
+        && !ConfirmWin::Confirm(QStringLiteral("\"%1\" already exists. Do you want to replace it?")
+                                    .arg(QFileInfo(path).fileName()),
+                                0))
+        return;
     SaveLayoutTo(path);
 }
 

@@ -126,8 +126,8 @@ void MainWindowForm::controlInventory_data()
     QTest::newRow("ImageWell2") << QStringLiteral("ImageWell") << 1 << QStringLiteral("") << QRect(190, 475, 64, 64) << QStringLiteral("") << QStringList{};
     QTest::newRow("ImageWell3") << QStringLiteral("ImageWell") << 1 << QStringLiteral("") << QRect(266, 475, 64, 64) << QStringLiteral("") << QStringList{};
     QTest::newRow("ImageWell4") << QStringLiteral("ImageWell") << 1 << QStringLiteral("") << QRect(342, 475, 64, 64) << QStringLiteral("") << QStringList{};
-    QTest::newRow("KT1") << QStringLiteral("KillerToolBar") << 1 << QStringLiteral("") << QRect(114, 18, 717, 58) << QStringLiteral("") << QStringList{};
-    QTest::newRow("Page") << QStringLiteral("PopupMenu") << 1 << QStringLiteral("KT1") << QRect(751, 53, 77, 21) << QStringLiteral("") << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
+    QTest::newRow("KT1") << QStringLiteral("KillerToolBar") << 1 << QStringLiteral("") << QRect(114, 18, 717, 50) << QStringLiteral("") << QStringList{};
+    QTest::newRow("Page") << QStringLiteral("PopupMenu") << 1 << QStringLiteral("KT1") << QRect(750, 32, 77, 21) << QStringLiteral("") << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     QTest::newRow("StaticText51") << QStringLiteral("QLabel") << 1 << QStringLiteral("") << QRect(129, 462, 35, 14) << QStringLiteral("Gauge") << QStringList{};
     QTest::newRow("StaticText52") << QStringLiteral("QLabel") << 1 << QStringLiteral("") << QRect(209, 462, 27, 14) << QStringLiteral("Text") << QStringList{};
     QTest::newRow("StaticText53") << QStringLiteral("QLabel") << 1 << QStringLiteral("") << QRect(266, 462, 64, 14) << QStringLiteral("Bar Graph") << QStringList{};
@@ -191,8 +191,9 @@ void MainWindowForm::controlInventory()
     QCOMPARE(WindowFixture::ContentGeometry(w, control), place);
 
     QWidget *holder = control->parentWidget();
+    // By the name the form gave the holder: the toolbar kit renames itself.
     if (!parent.isEmpty())
-        QCOMPARE(holder->objectName(), parent);
+        QCOMPARE(static_cast<QObject *>(holder), w->Control(parent));
     if (page < 0) {
         QCOMPARE(holder, w->centralWidget());
     } else {
@@ -278,13 +279,14 @@ void MainWindowForm::startingState()
     for (QCheckBox *box : {w->usecelsius, w->usekph, w->invert, w->demon, w->daisy, w->odo, w->AN1Dec,
                            w->AN2Dec, w->AN3Dec, w->AN4Dec, w->An5Dec})
         QVERIFY(!box->isChecked());
-    // Until their open handlers choose one, the settings popups have no row chosen.
+    // The settings popups' open handlers choose their first row.
     for (PopupMenu *popup : {w->Sys, w->maps, w->vact, w->prest, w->afrlist})
-        QCOMPARE(popup->currentIndex(), -1);
+        QCOMPARE(popup->currentIndex(), 0);
     QVERIFY(w->ReadBtn->focusPolicy() == Qt::NoFocus);
     QVERIFY(!w->ReadBtn->icon().isNull());
     QVERIFY(!w->WriteBtn->icon().isNull());
-    QVERIFY(w->TheLCD->focusPolicy() & Qt::TabFocus);
+    // The canvas takes the focus only from its own press handler, never by Tab.
+    QCOMPARE(w->TheLCD->focusPolicy(), Qt::NoFocus);
     QCOMPARE(w->ConButton->text(), QStringLiteral("Connect"));
     // The status text's top edge lies above the content area.
     QCOMPARE(WindowFixture::ContentGeometry(w, w->stat).top(), -3);
