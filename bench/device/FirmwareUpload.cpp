@@ -4,8 +4,9 @@
 // accepting the acknowledgement of "E". The floor gives every request the line
 // time of its request and reply rounded up to whole 10 ms send ticks, at least
 // one tick; the counter "ratio" is the time over that floor (target 1.25 at most).
+#include "BenchSupport.h"
+
 #include "app/Spec.h"
-#include "app/Waits.h"
 #include "device/FirmwareImage.h"
 #include "device/FirmwareUpload.h"
 #include "link/SuperSerial.h"
@@ -13,18 +14,15 @@
 #include "sim/SimUnit.h"
 #include "ui/VOZErod.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cmath>
 
 namespace {
-constexpr double kByteSeconds = 10.0 / 921600.0;  // 8N1: ten bits a byte
-constexpr double kTickSeconds = 0.010;
+using BenchSupport::kByteSeconds;
+using BenchSupport::kTickSeconds;
+using BenchSupport::waitFor;
 
 QByteArray largestImage()
 {
@@ -44,13 +42,6 @@ double floorSeconds(const QByteArray &image)
         total += std::max(1.0, std::ceil(line / kTickSeconds)) * kTickSeconds;
     }
     return total;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    Waits::WaitUntil([&] { return done() || deadline.hasExpired(); });
-    return done();
 }
 
 struct Bench
@@ -130,12 +121,5 @@ BENCHMARK(BM_LargestUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete VOZErod::existing();
-    return 0;
+    return BenchSupport::runQtBenchmarks(argc, argv, [] { delete VOZErod::existing(); });
 }

@@ -4,6 +4,8 @@
 // the same rectangles, ellipses, arcs, lines, points and texts at the same places)
 // as the yardstick. The run ends with the ratio of the two full-page times: the
 // exact-pixel preview should be no slower than Qt's rasteriser drawing the same.
+#include "BenchSupport.h"
+
 #include "display/DataItemLabels.h"
 #include "display/LCD.h"
 #include "display/PreviewTables.h"
@@ -290,12 +292,5 @@ BENCHMARK(BM_DrawMeEmptyPage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    reportRatio();
-    return 0;
+    return BenchSupport::runQtBenchmarks(argc, argv, reportRatio);
 }

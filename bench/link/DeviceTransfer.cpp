@@ -11,8 +11,9 @@
 //   build/bench/link/bench_device_transfer
 #include "device/UnitLayout.h"  // tests/device: the largest layout
 
+#include "BenchSupport.h"
+
 #include "app/Spec.h"
-#include "app/Waits.h"
 #include "display/LCD.h"
 #include "link/Packet.h"
 #include "link/SuperSerial.h"
@@ -21,10 +22,6 @@
 #include "ui/VOZErod.h"
 #include "ui/panels/FormControls.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -32,8 +29,9 @@
 #include <cmath>
 
 namespace {
-constexpr double kByteSeconds = 10.0 / 921600.0;  // 8N1: ten bits a byte
-constexpr double kTickSeconds = 0.010;
+using BenchSupport::kByteSeconds;
+using BenchSupport::kTickSeconds;
+using BenchSupport::waitFor;
 
 struct Exchange
 {
@@ -47,13 +45,6 @@ double floorSeconds(const QList<Exchange> &exchanges)
     for (const Exchange &e : exchanges)
         ticks += std::max(1.0, std::ceil((e.requestBytes + e.replyBytes) * kByteSeconds / kTickSeconds));
     return ticks * kTickSeconds;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    Waits::WaitUntil([&] { return done() || deadline.hasExpired(); });
-    return done();
 }
 
 // The program's main window and the unit, with the unit's requests and replies
@@ -226,12 +217,5 @@ BENCHMARK(BM_Program120Cells)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete VOZErod::existing();
-    return 0;
+    return BenchSupport::runQtBenchmarks(argc, argv, [] { delete VOZErod::existing(); });
 }

@@ -7,8 +7,9 @@
 // - round_trip_ms: one object packet queued alone until its acknowledgement;
 // - target_ms: 2 x (Timer1's 10 ms + round_trip_ms); "ratio" = last edit to unit / target.
 // Run by hand: build/bench/ui/bench_panel_edits
+#include "BenchSupport.h"
+
 #include "app/Spec.h"
-#include "app/Waits.h"
 #include "display/DisplayObjects.h"
 #include "editor/LayoutEditor.h"
 #include "link/Packet.h"
@@ -18,10 +19,6 @@
 #include "ui/VOZErod.h"
 #include "ui/panels/FormControls.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -33,12 +30,7 @@ constexpr int kEditIntervalMs = 2;
 constexpr double kTimer1Ms = 10;
 constexpr int kWarnAt = 14;  // the warning value's two bytes in the gauge's record
 
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    Waits::WaitUntil([&] { return done() || deadline.hasExpired(); });
-    return done();
-}
+using BenchSupport::waitFor;
 
 int recordWarn(const QByteArray &request)
 {
@@ -169,12 +161,5 @@ BENCHMARK(BM_WarningFieldBurst)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete VOZErod::existing();
-    return 0;
+    return BenchSupport::runQtBenchmarks(argc, argv, [] { delete VOZErod::existing(); });
 }

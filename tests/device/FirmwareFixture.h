@@ -14,6 +14,7 @@
 #include "sim/SimUnit.h"
 #include "ui/VOZErod.h"
 #include "ui/WaitWin.h"
+#include "ui/WindowFixture.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -36,12 +37,7 @@ struct FirmwareFixture
 
     bool start()
     {
-        qputenv("KV7_UPDATE_HOST", "127.0.0.1:1");  // the version check stays on this machine
-        Waits::ResetForTests();
-        Spec::Quitting = false;
-        Spec::WaitR = false;
-        Spec::DataPort.clear();
-        SerialPorts::SetSourceForTests([] { return SerialPorts::ExtraPorts(); });
+        WindowFixture::PrepareForUnit();
         MsgBoxForTests::SetSink([this](const QString &text) { messages << text; });
         ConfirmWin::SetAnswerForTests([this](const QString &text) {
             questions << text;

@@ -1,5 +1,7 @@
 // The calibration tables without a window: the edit clamps, the points of the
 // replies "a" and "z", the point writes "a" and the whole-table writes "wz".
+#include "ByteList.h"
+
 #include "device/AnalogTables.h"
 #include "device/CalibrationTable.h"
 #include "device/SensorTables.h"
@@ -7,14 +9,6 @@
 #include <QTest>
 
 namespace {
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
 // A table as the page would hold it: every cell's text read back as a number.
 CalibrationTable::Table fromTexts(const QStringList &volts, const QStringList &reals)
 {

@@ -2,6 +2,9 @@
 // without a unit: what the engine computer choice rebuilds, the limits of typed
 // numbers, the unit's menu keys, and the tables filled from replies and queued
 // for a write.
+#include "ByteList.h"
+#include "CellTyping.h"
+
 #include "app/Spec.h"
 #include "link/SuperSerial.h"
 #include "ui/VOZErod.h"
@@ -46,29 +49,6 @@ QList<QByteArray> queued(const VOZErod *w)
     for (const auto &p : w->Sline->Packets)
         out << p->Final;
     return out;
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-// Types `text` into a cell the way a user does and commits it with Return.
-bool typeIntoCell(ListBox *list, int row, int column, const QString &text)
-{
-    list->setCurrentCell(row, column);
-    list->editItem(list->item(row, column));
-    // The open editor of that cell (earlier editors may still await deletion).
-    auto *editor = qobject_cast<QLineEdit *>(list->indexWidget(list->model()->index(row, column)));
-    if (!editor)
-        return false;
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    return true;
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 // program's own window: the tables the unit holds fill the nine lists, cells
 // typed by the user are clamped, Program writes exactly the changed sensor cells
 // and all five analog tables, and the menu keys reach the unit.
+#include "ByteList.h"
+#include "CellTyping.h"
 #include "DeviceUnitFixture.h"
 
 #include "ui/panels/FormControls.h"
@@ -14,14 +16,6 @@
 #include <QToolButton>
 
 namespace {
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
 // Distinct bytes everywhere, the largest two-byte value and the edges of the volt
 // byte included, and a decimals flag of 2 on AN2.
 void setUpTables(kv7sim::UnitState &unit)
@@ -47,17 +41,11 @@ QList<ListBox *> analogLists(const VOZErod *w)
 double volts(const QByteArray &b, int at) { return (quint8(b.at(at)) * 100 / 51) / 100.0; }
 double real(const QByteArray &b, int at) { return (quint8(b.at(at + 1)) * 256 + quint8(b.at(at + 2))) / 10.0; }
 
-bool typeIntoCell(ListBox *list, int row, int column, const QString &text)
+// Types into the cell and waits until its editor has closed, so the edit is in.
+bool typeIntoCellAndWait(ListBox *list, int row, int column, const QString &text)
 {
-    list->setCurrentCell(row, column);
-    list->editItem(list->item(row, column));
-    auto *editor = qobject_cast<QLineEdit *>(list->indexWidget(list->model()->index(row, column)));
-    if (!editor)
-        return false;
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    return DeviceUnitFixture::waitFor([&] { return !list->indexWidget(list->model()->index(row, column)); });
+    return typeIntoCell(list, row, column, text)
+        && DeviceUnitFixture::waitFor([&] { return !list->indexWidget(list->model()->index(row, column)); });
 }
 
 // The requests of the latest write batch: from its "sl" to its "sr".
@@ -123,12 +111,12 @@ private slots:
         f.sim->clearLog();
 
         f.w->Pages->setCurrentIndex(2);
-        QVERIFY(typeIntoCell(f.w->B6List, 3, 1, QStringLiteral("12.3")));
-        QVERIFY(typeIntoCell(f.w->O2List, 7, 0, QStringLiteral("9")));      // clamped to 5
-        QVERIFY(typeIntoCell(f.w->ELDList, 7, 1, QStringLiteral("-4")));    // clamped to 0
-        QVERIFY(typeIntoCell(f.w->O2List, 0, 1, QStringLiteral("0.1")));
-        QVERIFY(typeIntoCell(f.w->an2list, 14, 1, QStringLiteral("4000")));  // clamped to 3200
-        QVERIFY(typeIntoCell(f.w->an4list, 0, 0, QStringLiteral("2.503")));
+        QVERIFY(typeIntoCellAndWait(f.w->B6List, 3, 1, QStringLiteral("12.3")));
+        QVERIFY(typeIntoCellAndWait(f.w->O2List, 7, 0, QStringLiteral("9")));      // clamped to 5
+        QVERIFY(typeIntoCellAndWait(f.w->ELDList, 7, 1, QStringLiteral("-4")));    // clamped to 0
+        QVERIFY(typeIntoCellAndWait(f.w->O2List, 0, 1, QStringLiteral("0.1")));
+        QVERIFY(typeIntoCellAndWait(f.w->an2list, 14, 1, QStringLiteral("4000")));  // clamped to 3200
+        QVERIFY(typeIntoCellAndWait(f.w->an4list, 0, 0, QStringLiteral("2.503")));
         QCOMPARE(f.w->O2List->Cell(7, 0), QStringLiteral("5"));
         QCOMPARE(f.w->ELDList->Cell(7, 1), QStringLiteral("0"));
         QCOMPARE(f.w->an2list->Cell(14, 1), QStringLiteral("3200"));

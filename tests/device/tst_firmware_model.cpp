@@ -1,6 +1,8 @@
 // The firmware upload without widgets or a port: the image checks, the cutting
 // into blocks, the request bytes, the counting of the upload's own
 // acknowledgements, and when a unit counts as ready for an upgrade.
+#include "ByteList.h"
+
 #include "device/FirmwareImage.h"
 #include "device/FirmwareUpload.h"
 #include "link/SuperSerial.h"
@@ -9,14 +11,6 @@
 #include <QTest>
 
 namespace {
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
 // An image whose bytes differ from block to block and within a block.
 QByteArray image(int size)
 {

@@ -15,6 +15,7 @@
 #include "sim/SimUnit.h"
 #include "ui/VOZErod.h"
 #include "ui/WaitWin.h"
+#include "ui/WindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,12 +72,7 @@ private:
 
 void LinkWindowTest::init()
 {
-    qputenv("KV7_UPDATE_HOST", "127.0.0.1:1");  // the version check stays on this machine
-    Waits::ResetForTests();
-    Spec::Quitting = false;
-    Spec::WaitR = false;
-    Spec::DataPort.clear();
-    SerialPorts::SetSourceForTests([] { return SerialPorts::ExtraPorts(); });
+    WindowFixture::PrepareForUnit();
     m_sim = new kv7sim::SimUnit;
     QVERIFY(m_sim->start(m_dir.path()));
     qputenv("KV7_EXTRA_PORTS", m_sim->linkPath().toLocal8Bit());

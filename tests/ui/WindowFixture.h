@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Spec.h"
 #include "app/Waits.h"
+#include "platform/SerialPortList.h"
 #include "ui/VOZErod.h"
 
 #include <QStackedWidget>
@@ -10,13 +11,29 @@
 // deleted afterwards without closing, so the test process goes on.
 namespace WindowFixture {
 
-inline VOZErod *Open()
+// What every test window starts from.
+inline void Prepare()
 {
     // The silent version check at opening must not reach out of the machine.
     qputenv("KV7_UPDATE_HOST", "127.0.0.1:1");
     Waits::ResetForTests();
     Spec::Quitting = false;
+}
+
+inline VOZErod *Open()
+{
+    Prepare();
     return VOZErod::instance();
+}
+
+// Before a window that talks to the simulated unit: no reply awaited, no port
+// remembered from an earlier case, and only the ports the test adds offered.
+inline void PrepareForUnit()
+{
+    Prepare();
+    Spec::WaitR = false;
+    Spec::DataPort.clear();
+    SerialPorts::SetSourceForTests([] { return SerialPorts::ExtraPorts(); });
 }
 
 inline void Close()

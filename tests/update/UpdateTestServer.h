@@ -4,6 +4,7 @@
 // that promises more bytes than it sends and then hangs up, a long one streamed
 // as the client takes it (made up on the fly, never held whole), one sent
 // without a declared length, and one that trickles a byte at a time.
+// Below it, the wiring and the clean-up every update fixture shares.
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -12,6 +13,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include "app/App.h"
+#include "app/ConfirmWin.h"
+#include "app/MsgBox.h"
+#include "app/Spec.h"
+#include "app/Waits.h"
+#include "update/DLWin.h"
+#include "update/SoftwareUpdate.h"
+#include "update/UpdateSettings.h"
+#include "update/UpdateSocket.h"
 
 class UpdateTestServer : public QObject
 {
@@ -128,3 +139,26 @@ private:
     QHash<QByteArray, Answer> m_answers;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
+
+// The socket's answers go to the update the way the program wires them.
+inline void ConnectUpdateForTests(UpdateSocket &socket, SoftwareUpdate &update)
+{
+    QObject::connect(&socket, &UpdateSocket::PageReceived, &update, &SoftwareUpdate::PageReceived);
+    QObject::connect(&socket, &UpdateSocket::ReceiveProgress, &update,
+                     [&update](qint64 received, qint64 total) { update.ReceiveProgress(received, total); });
+    QObject::connect(&socket, &UpdateSocket::DownloadComplete, &update, &SoftwareUpdate::DownloadComplete);
+}
+
+// Puts back everything an update test set outside its own objects, so the
+// next case starts from the program's defaults.
+inline void ResetUpdateForTests()
+{
+    MsgBoxForTests::ResetSink();
+    ConfirmWin::ResetAnswerForTests();
+    UpdateSettings::ResetForTests();
+    qunsetenv("KV7_UPDATE_HOST");
+    DLWin::CloseExisting();
+    Spec::DownloadUpdate = false;
+    App::LaunchNew.clear();
+    Waits::ResetForTests();
+}

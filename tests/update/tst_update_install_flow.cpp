@@ -63,24 +63,11 @@ struct Fixture
             questions.append(text);
             return answer;
         });
-        QObject::connect(&socket, &UpdateSocket::PageReceived, &update, &SoftwareUpdate::PageReceived);
-        QObject::connect(&socket, &UpdateSocket::ReceiveProgress, &update,
-                         [this](qint64 received, qint64 total) { update.ReceiveProgress(received, total); });
-        QObject::connect(&socket, &UpdateSocket::DownloadComplete, &update, &SoftwareUpdate::DownloadComplete);
+        ConnectUpdateForTests(socket, update);
         update.SetQuit([this] { quit = true; });
     }
 
-    ~Fixture()
-    {
-        MsgBoxForTests::ResetSink();
-        ConfirmWin::ResetAnswerForTests();
-        UpdateSettings::ResetForTests();
-        qunsetenv("KV7_UPDATE_HOST");
-        DLWin::CloseExisting();
-        Spec::DownloadUpdate = false;
-        App::LaunchNew.clear();
-        Waits::ResetForTests();
-    }
+    ~Fixture() { ResetUpdateForTests(); }
 
     QByteArray archiveWith(const QList<Entry> &entries)
     {

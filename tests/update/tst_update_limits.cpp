@@ -63,24 +63,11 @@ struct Fixture
         UpdateSettings::SetStallForTests(1000, 1024);
         MsgBoxForTests::SetSink([this](const QString &text) { messages.append(text); });
         ConfirmWin::SetAnswerForTests([](const QString &) { return true; });
-        QObject::connect(&socket, &UpdateSocket::PageReceived, &update, &SoftwareUpdate::PageReceived);
-        QObject::connect(&socket, &UpdateSocket::ReceiveProgress, &update,
-                         [this](qint64 received, qint64 total) { update.ReceiveProgress(received, total); });
-        QObject::connect(&socket, &UpdateSocket::DownloadComplete, &update, &SoftwareUpdate::DownloadComplete);
+        ConnectUpdateForTests(socket, update);
         update.SetQuit([this] { quit = true; });
     }
 
-    ~Fixture()
-    {
-        MsgBoxForTests::ResetSink();
-        ConfirmWin::ResetAnswerForTests();
-        UpdateSettings::ResetForTests();
-        qunsetenv("KV7_UPDATE_HOST");
-        DLWin::CloseExisting();
-        Spec::DownloadUpdate = false;
-        App::LaunchNew.clear();
-        Waits::ResetForTests();
-    }
+    ~Fixture() { ResetUpdateForTests(); }
 
     QByteArray archiveWith(const QList<Entry> &entries)
     {

@@ -13,6 +13,8 @@
 #include "ui/panels/PanelEdit.h"
 
 #include <QList>
+#include <QStackedWidget>
+#include <QTimer>
 
 // Passes everything to the window's own host and counts the sends.
 struct CountingHost : PanelHost
@@ -47,6 +49,14 @@ struct PanelWindow
         w->m_panelEdit = std::make_shared<PanelEdit>(host);
     }
     ~PanelWindow() { WindowFixture::Close(); }
+
+    // The panel's page in view and the send timer stopped, so the queue keeps
+    // what the handlers put into it.
+    void holdSendsOnPanelPage()
+    {
+        w->Timer1->stop();
+        w->Pages->setCurrentIndex(1);
+    }
 
     template<class T>
     std::shared_ptr<T> add(ObjKind kind)

@@ -87,8 +87,7 @@ private slots:
     void initTestCase()
     {
         fixture = std::make_unique<PanelWindow>();
-        fixture->w->Timer1->stop();  // the queue keeps what the handlers put into it
-        fixture->w->Pages->setCurrentIndex(1);
+        fixture->holdSendsOnPanelPage();
     }
     void cleanupTestCase() { fixture.reset(); }
     void typed_data();

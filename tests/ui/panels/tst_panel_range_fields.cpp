@@ -18,8 +18,7 @@ private slots:
     void init()
     {
         f = std::make_unique<PanelWindow>();
-        f->w->Timer1->stop();  // the queue keeps what the handlers put into it
-        f->w->Pages->setCurrentIndex(1);
+        f->holdSendsOnPanelPage();
     }
     void cleanup() { f.reset(); }
 
