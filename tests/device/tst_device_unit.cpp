@@ -61,6 +61,17 @@ QList<QByteArray> records(const QList<std::shared_ptr<T>> &list, QByteArray (*re
     return out;
 }
 
+// The user's own gauge on page 2, shown and in the drawing order, before a unit is found.
+std::shared_ptr<Gauge> addUserGauge(VOZErod *w)
+{
+    auto mine = std::make_shared<Gauge>();
+    mine->page = 2;
+    mine->pos = 1;
+    w->TheLCD->gauges.append(mine);
+    w->Order.append(mine);
+    return mine;
+}
+
 // Sets the unit's clock going eight times faster, so retries run out quickly.
 void fastClock()
 {
@@ -92,11 +103,7 @@ void DeviceUnitTest::connectShowsTheUnit()
     setUpUnit(f.sim->state());
     QVERIFY(f.open());
     // The user's layout before the unit is found goes.
-    auto mine = std::make_shared<Gauge>();
-    mine->page = 2;
-    mine->pos = 1;
-    f.w->TheLCD->gauges.append(mine);
-    f.w->Order.append(mine);
+    const auto mine = addUserGauge(f.w);
     f.connect();
     QVERIFY(f.waitForBatchEnd());
     QCOMPARE(f.w->stat->text(), QStringLiteral("Status: Connected"));
@@ -369,11 +376,7 @@ void DeviceUnitTest::connectWithGivenUpGaugeRead()
     DeviceUnitFixture f;
     setUpUnit(f.sim->state());
     QVERIFY(f.open());
-    auto mine = std::make_shared<Gauge>();
-    mine->page = 2;
-    mine->pos = 1;
-    f.w->TheLCD->gauges.append(mine);
-    f.w->Order.append(mine);
+    addUserGauge(f.w);
     QObject::connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(), [&f](const QByteArray &r) {
         kv7sim::Faults faults;
         faults.silent = r == "rg";

@@ -20,6 +20,35 @@ QList<QByteArray> records(const QList<std::shared_ptr<T>> &list, Encode encode)
         out.append(encode(*list.at(i), static_cast<int>(i) + 1));
     return out;
 }
+
+// A canvas and its layout transfer on a link to the simulated unit.
+struct CanvasOnUnit
+{
+    PtyLinkFixture f;
+    LCD lcd;
+    QList<DisplayObjectPtr> order;
+    std::unique_ptr<LayoutTransfer> transfer;
+
+    ~CanvasOnUnit() { Spec::LinkConnected = nullptr; }
+
+    bool start()
+    {
+        if (!f.startSim() || !f.connectToSim())
+            return false;
+        Spec::LinkConnected = [this] { return f.link->isConnected; };
+        transfer = std::make_unique<LayoutTransfer>(lcd, *f.link, order);
+        return true;
+    }
+
+    // Imports the layout file at path and waits until the unit has taken all of it.
+    bool importFile(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !transfer->Import(file.readAll(), [] { return true; }))
+            return false;
+        return f.waitFor([this] { return !Spec::WaitR && f.link->Packets.isEmpty() && !f.link->CurrentPacket; });
+    }
+};
 } // namespace
 
 class TemplateOnUnitTest : public QObject
@@ -28,13 +57,10 @@ class TemplateOnUnitTest : public QObject
 private slots:
     void templateReachesTheUnit()
     {
-        PtyLinkFixture f;
-        QVERIFY(f.startSim());
-        QVERIFY(f.connectToSim());
-        Spec::LinkConnected = [&f] { return f.link->isConnected; };
-        LCD lcd;
-        QList<DisplayObjectPtr> order;
-        LayoutTransfer transfer(lcd, *f.link, order);
+        CanvasOnUnit u;
+        QVERIFY(u.start());
+        PtyLinkFixture &f = u.f;
+        LCD &lcd = u.lcd;
         // Something on another page that the unit must keep as well.
         auto other = std::make_shared<Light>();
         other->page = 5;
@@ -42,10 +68,7 @@ private slots:
         other->radius = 4;
         lcd.lights.append(other);
 
-        QFile file(QStringLiteral(KV7_TEMPLATES_DIR "/BarTachTo9.kv7"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(transfer.Import(file.readAll(), [] { return true; }));
-        QVERIFY(f.waitFor([&] { return !Spec::WaitR && f.link->Packets.isEmpty() && !f.link->CurrentPacket; }));
+        QVERIFY(u.importFile(QStringLiteral(KV7_TEMPLATES_DIR "/BarTachTo9.kv7")));
 
         // The erase's own bracket, then the import's.
         const QList<QByteArray> log = f.sim.requestLog();
@@ -64,8 +87,7 @@ private slots:
         QCOMPARE(unit.objects(ObjectKind::Bar), records(lcd.bars, ObjectRecord::ForBar));
         QCOMPARE(unit.objects(ObjectKind::Light), records(lcd.lights, ObjectRecord::ForLight));
         QCOMPARE(unit.objects(ObjectKind::Graph), QList<QByteArray>{});
-        QCOMPARE(order.size(), lcd.txts.size() + lcd.bars.size());
-        Spec::LinkConnected = nullptr;
+        QCOMPARE(u.order.size(), lcd.txts.size() + lcd.bars.size());
     }
 
     // Every built-in template arrives whole: the batch ends with the totals and
@@ -83,18 +105,12 @@ private slots:
     void everyTemplateReachesTheUnit()
     {
         QFETCH(QString, path);
-        PtyLinkFixture f;
-        QVERIFY(f.startSim());
-        QVERIFY(f.connectToSim());
-        Spec::LinkConnected = [&f] { return f.link->isConnected; };
-        LCD lcd;
-        QList<DisplayObjectPtr> order;
-        LayoutTransfer transfer(lcd, *f.link, order);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(transfer.Import(file.readAll(), [] { return true; }));
-        QVERIFY(f.waitFor([&] { return !Spec::WaitR && f.link->Packets.isEmpty() && !f.link->CurrentPacket; }));
-        QVERIFY(!order.isEmpty());
+        CanvasOnUnit u;
+        QVERIFY(u.start());
+        PtyLinkFixture &f = u.f;
+        LCD &lcd = u.lcd;
+        QVERIFY(u.importFile(path));
+        QVERIFY(!u.order.isEmpty());
 
         const QList<QByteArray> log = f.sim.requestLog();
         QVERIFY(log.size() >= 4);
@@ -110,7 +126,6 @@ private slots:
         QCOMPARE(unit.objects(ObjectKind::Bar), records(lcd.bars, ObjectRecord::ForBar));
         QCOMPARE(unit.objects(ObjectKind::Light), records(lcd.lights, ObjectRecord::ForLight));
         QCOMPARE(unit.objects(ObjectKind::Graph), records(lcd.Graphs, ObjectRecord::ForGraph));
-        Spec::LinkConnected = nullptr;
     }
 
     // The gear circles are gauges drawn for their ring alone: the unit is told to
@@ -124,22 +139,15 @@ private slots:
     void gearCirclesReachTheUnitWithoutNeedle()
     {
         QFETCH(QString, name);
-        PtyLinkFixture f;
-        QVERIFY(f.startSim());
-        QVERIFY(f.connectToSim());
-        Spec::LinkConnected = [&f] { return f.link->isConnected; };
-        LCD lcd;
-        QList<DisplayObjectPtr> order;
-        LayoutTransfer transfer(lcd, *f.link, order);
-        QFile file(QStringLiteral(KV7_TEMPLATES_DIR "/%1.kv7").arg(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(transfer.Import(file.readAll(), [] { return true; }));
-        QVERIFY(f.waitFor([&] { return !Spec::WaitR && f.link->Packets.isEmpty() && !f.link->CurrentPacket; }));
+        CanvasOnUnit u;
+        QVERIFY(u.start());
+        PtyLinkFixture &f = u.f;
+        LCD &lcd = u.lcd;
+        QVERIFY(u.importFile(QStringLiteral(KV7_TEMPLATES_DIR "/%1.kv7").arg(name)));
         const QList<QByteArray> gauges = f.sim.state().objects(kv7sim::ObjectKind::Gauge);
         QCOMPARE(gauges.size(), 1);
         QCOMPARE(gauges.first().size(), 24);
         QCOMPARE(quint8(gauges.first().at(5)), quint8(255));  // record byte 5: the needle style
-        Spec::LinkConnected = nullptr;
     }
 };
 
