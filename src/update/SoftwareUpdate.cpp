@@ -94,10 +94,10 @@ void SoftwareUpdate::versionReceived(const UpdateReply &reply)
     if (!reply.ok()) {
         if (direct)
             MsgBox(checkFailure(reply));
-    } else if (const std::optional<double> number = UpdateVersion::ReadNumber(reply.content); !number) {
+    } else if (const QByteArray digits = UpdateVersion::LeadingDigits(reply.content); digits.isEmpty()) {
         if (direct)
             MsgBox(QStringLiteral("The version check failed: the server's version file holds no version number."));
-    } else if (UpdateVersion::IsNewer(*number)) {
+    } else if (UpdateVersion::IsNewer(digits)) {
         // A number that cannot name an archive is offered nowhere and told to no one.
         if (UpdateVersion::NamesAnArchive(reply.content))
             offer(reply.content, direct);

@@ -9,35 +9,17 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 namespace UpdateVersion {
 
-std::optional<double> ReadNumber(const QByteArray &text)
+bool IsNewer(const QByteArray &digits)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t'))
-        ++i;
-    const qsizetype start = i;
-    while (i < text.size() && isDigit(text.at(i)))
-        ++i;
-    const qsizetype wholeDigits = i - start;
-    qsizetype end = i;
-    if (i < text.size() && text.at(i) == '.') {
-        qsizetype j = i + 1;
-        while (j < text.size() && isDigit(text.at(j)))
-            ++j;
-        if (j > i + 1 || wholeDigits > 0)
-            end = j;
-    }
-    if (end == start || (wholeDigits == 0 && end == start + 1))
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.mid(start, end - start).toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
-bool IsNewer(double number)
-{
-    return number > VersionCode;
+    qsizetype first = 0;
+    while (first < digits.size() - 1 && digits.at(first) == '0')
+        ++first;
+    const QByteArray number = digits.mid(first);
+    const QByteArray own(VersionCode);
+    if (number.size() != own.size())
+        return number.size() > own.size();
+    // Same length, digits only: byte order is number order.
+    return number > own;
 }
 
 bool NamesAnArchive(const QByteArray &text)

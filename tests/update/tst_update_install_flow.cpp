@@ -185,11 +185,15 @@ private slots:
     {
         Fixture f;
         const auto before = Snapshot(f.dir.path());
-        // A newer number whose first six bytes are not digits names no archive: silence.
+        // The version is the digits the file begins with, so a newer version
+        // always names its archive; a text that begins otherwise holds none.
         f.server.set(kVersionPath, QByteArray(" 1303281"));
         f.update.CheckVersion(true);
         QTRY_VERIFY(f.idleAfter(1));
-        QVERIFY(f.questions.isEmpty() && f.messages.isEmpty());
+        QVERIFY(f.questions.isEmpty());
+        QCOMPARE(f.messages,
+                 QStringList{QStringLiteral("The version check failed: the server's version file holds no version number.")});
+        f.messages.clear();
 
         // "No": nothing is fetched, and the next check asks again.
         f.server.set(kVersionPath, kNewer);

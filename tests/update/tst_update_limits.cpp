@@ -296,6 +296,38 @@ private slots:
         }
     }
 
+    // The number compared is the number signed: a fraction after our own
+    // version, even beside the maker's genuine statement for it, offers nothing.
+    void versionComparedIsVersionSigned_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("signedFor");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("own version, fraction after") << QByteArray("1303280.5") << QByteArray("1303280") << false;
+        QTest::newRow("own version, more after") << QByteArray("1303280.9 beta") << QByteArray("1303280") << false;
+        QTest::newRow("newer version, fraction after") << QByteArray("1303281.5") << QByteArray("1303281") << true;
+    }
+    void versionComparedIsVersionSigned()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, signedFor);
+        QFETCH(bool, installed);
+        Fixture f;
+        f.publish(version, f.program(), signedFor);
+        const auto before = Snapshot(f.dir.path());
+        f.update.CheckVersion(true);
+        QTRY_VERIFY(f.quit || (!f.messages.isEmpty() && f.idle()));
+        if (installed) {
+            QVERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
+            QCOMPARE(ReadFile(f.running), QByteArray("new program"));
+            return;
+        }
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Your version is up to date.")});
+        QCOMPARE(f.server.requests, QList<QByteArray>{kVersionPath});
+        QCOMPARE(Snapshot(f.dir.path()), before);
+        QVERIFY(!f.quit);
+    }
+
     // An old copy still beside the running one goes to the Trash, as at start-up;
     // it is deleted only when the Trash refuses it.
     void oldCopyInTheWay_data()

@@ -27,38 +27,40 @@ private slots:
         qunsetenv("KV7_UPDATE_HOST");
     }
 
-    void readNumber_data()
+    // The version is the run of digits the file begins with: the same number
+    // the maker's statement names, compared digit for digit with our own.
+    void readVersion_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("isNumber");
-        QTest::addColumn<double>("number");
-        QTest::newRow("seven digits") << QByteArray("1303281") << true << 1303281.0;
-        QTest::newRow("line end after") << QByteArray("1303281\r\n") << true << 1303281.0;
-        QTest::newRow("words after") << QByteArray("1303290 new gauges") << true << 1303290.0;
-        QTest::newRow("fraction") << QByteArray("1303280.5") << true << 1303280.5;
-        QTest::newRow("leading blank") << QByteArray(" 1303281") << true << 1303281.0;
-        QTest::newRow("empty") << QByteArray() << false << 0.0;
-        QTest::newRow("error page") << QByteArray("<html>Not Found</html>") << false << 0.0;
-        QTest::newRow("point alone") << QByteArray(".") << false << 0.0;
-        QTest::newRow("sign") << QByteArray("-1303281") << false << 0.0;
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("seven digits") << QByteArray("1303281") << true << true;
+        QTest::newRow("line end after") << QByteArray("1303281\r\n") << true << true;
+        QTest::newRow("words after") << QByteArray("1303290 new gauges") << true << true;
+        QTest::newRow("own version") << QByteArray("1303280") << true << false;
+        QTest::newRow("older") << QByteArray("1303279") << true << false;
+        QTest::newRow("own version, fraction after") << QByteArray("1303280.5") << true << false;
+        QTest::newRow("older, fraction after") << QByteArray("1303279.9") << true << false;
+        QTest::newRow("leading zero") << QByteArray("01303281") << true << true;
+        QTest::newRow("zeros only") << QByteArray("0000000") << true << false;
+        QTest::newRow("six digits") << QByteArray("999999") << true << false;
+        QTest::newRow("eight digits") << QByteArray("10000000") << true << true;
+        QTest::newRow("beyond any integer") << QByteArray("99999999999999999999999") << true << true;
+        QTest::newRow("leading blank") << QByteArray(" 1303281") << false << false;
+        QTest::newRow("empty") << QByteArray() << false << false;
+        QTest::newRow("error page") << QByteArray("<html>Not Found</html>") << false << false;
+        QTest::newRow("point alone") << QByteArray(".") << false << false;
+        QTest::newRow("fraction alone") << QByteArray(".5") << false << false;
+        QTest::newRow("sign") << QByteArray("-1303281") << false << false;
     }
-    void readNumber()
+    void readVersion()
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, isNumber);
-        QFETCH(double, number);
-        const std::optional<double> read = UpdateVersion::ReadNumber(text);
-        QCOMPARE(read.has_value(), isNumber);
-        if (isNumber)
-            QCOMPARE(*read, number);
-    }
-
-    void newerOnlyAboveOwnVersion()
-    {
-        QVERIFY(!UpdateVersion::IsNewer(1303280));
-        QVERIFY(!UpdateVersion::IsNewer(1303279.9));
-        QVERIFY(UpdateVersion::IsNewer(1303280.1));
-        QVERIFY(UpdateVersion::IsNewer(1303281));
+        QFETCH(bool, newer);
+        const QByteArray digits = UpdateVersion::LeadingDigits(text);
+        QCOMPARE(!digits.isEmpty(), isNumber);
+        QCOMPARE(UpdateVersion::IsNewer(digits), newer);
     }
 
     void archiveNames_data()
