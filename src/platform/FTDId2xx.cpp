@@ -216,6 +216,10 @@ void FTDId2xx::Close()
     // The library may signal the event until its close returns; the event is
     // torn down only after that, so it never signals freed memory.
     const quint32 status = close(handle());
+    // A library whose close failed may still hold the event and signal it later:
+    // it is kept for the rest of the run (the handle is never closed again).
+    if (status != 0 && m_eventWaiter)
+        m_eventWaiter->KeepEventForever();
     stopEventNotification();
     // Counted closed before the status is looked at: ErrorDetected closes an open
     // adapter, so a failing close would otherwise close the same handle again.

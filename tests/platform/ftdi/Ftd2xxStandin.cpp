@@ -494,6 +494,7 @@ int standin_signalEvent()
     if (!event)
         return 0;
     pthread_mutex_lock(&event->mutex);
+    event->flag = 1;  // a plain write the sanitizer checks, as the lock calls are not
     pthread_cond_broadcast(&event->condition);
     pthread_mutex_unlock(&event->mutex);
     return 1;

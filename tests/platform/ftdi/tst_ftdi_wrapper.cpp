@@ -62,6 +62,8 @@ private slots:
     void dataAvailDoesNotNest();
     void closeWhileLibrarySignals_data();
     void closeWhileLibrarySignals();
+    void failedCloseKeepsEvent_data();
+    void failedCloseKeepsEvent();
     void detected();
     void missingLibrary();
     void missingFunction();
@@ -655,6 +657,45 @@ void FtdiWrapperTest::closeWhileLibrarySignals()
         QCOMPARE(m_standin.calls(), QStringList{});
         QVERIFY(available.isEmpty());
     }
+}
+
+void FtdiWrapperTest::failedCloseKeepsEvent_data()
+{
+    QTest::addColumn<bool>("byDestruction");
+    QTest::newRow("Close") << false;
+    QTest::newRow("destroying the object") << true;
+}
+
+void FtdiWrapperTest::failedCloseKeepsEvent()
+{
+    // A library whose close failed may still hold the event and signal it at
+    // any later time: the event must outlive the adapter object, and the
+    // handle must never be closed again (the sanitizer build sees a freed event).
+    QFETCH(bool, byDestruction);
+    m_adapter->Open(0, false);
+    m_adapter->SetEventNotification();
+    m_standin.pushReceived("TD", 2);
+    m_standin.setSignalOnClose(1);
+    m_standin.setStatus("FT_Close", 5);
+    QSignalSpy available(m_adapter.get(), &FTDId2xx::DataAvailable);
+    m_standin.clearLog();
+    if (byDestruction)
+        m_adapter.reset();
+    else
+        m_adapter->Close();
+    QCOMPARE(m_standin.calls(), (QStringList{"FT_Close", "signalled during FT_Close"}));
+    QCOMPARE(m_standin.signalEvent(), 1);  // the library still holds the event
+    if (!byDestruction) {
+        QVERIFY(!m_adapter->Opened);
+        m_adapter->Close();
+        m_adapter.reset();
+        QCOMPARE(m_standin.signalEvent(), 1);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(available.isEmpty());
+    QCOMPARE(m_standin.calls().count("FT_Close"), 1);
+    // The stand-in still counts the handle open; forget it for cleanup's check.
+    m_standin.reset();
 }
 
 void FtdiWrapperTest::dataAvailDoesNotNest()
