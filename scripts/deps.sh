@@ -15,4 +15,4 @@ kv7_install_packages() {
 }
 
 KV7_BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev
-  libzip-dev libssl-dev libbenchmark-dev libgl-dev fonts-dejavu-core)
+  libzip-dev libssl-dev libcurl4-openssl-dev libbenchmark-dev libgl-dev fonts-dejavu-core)

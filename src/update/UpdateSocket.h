@@ -1,20 +1,17 @@
 #pragma once
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QHash>
 #include <QList>
-#include <QNetworkReply>
+#include <QPair>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
+class CurlMulti;
 class QSaveFile;
-class QTimer;
 
 // What one finished request brought back. `status` is the HTTP status code (0
 // when no HTTP reply came); `error` is empty only when the transfer completed
@@ -23,7 +20,7 @@ struct UpdateReply
 {
     QUrl url;
     int status = 0;
-    QList<QNetworkReply::RawHeaderPair> headers;
+    QList<QPair<QByteArray, QByteArray>> headers;  // of the last answer, after any redirect
     QByteArray content;  // page requests only
     QString error;
     bool direct = false;    // travels with a version check: asked for from the menu
@@ -36,9 +33,12 @@ struct UpdateReply
 
 // The main window's HTTP client for updates (its control VersSocket): a page
 // fetched into memory, or a file fetched to disk with progress. Every request
-// is bounded in size and time and ends with exactly one event, success or not,
-// delivered from the event loop (never inside the call that started or stopped
-// the transfer).
+// is bounded in header bytes, body bytes and time, and ends with exactly one
+// event, success or not, delivered from the event loop (never inside the call
+// that started or stopped the transfer). A transfer that is given up closes its
+// connection at once. Transfers run on libcurl, driven by the event loop of the
+// thread that owns the socket: redirects are followed over http and https only,
+// and proxies come from the environment (http_proxy, no_proxy).
 class UpdateSocket : public QObject
 {
     Q_OBJECT
@@ -61,13 +61,17 @@ public:
     bool PagePending(const QUrl &url) const;
 
     // GET into `path`, refused once it passes `cap` bytes, and ended when it
-    // delivers fewer than UpdateSettings::StallBytes() in a stall window. The
+    // delivers less than UpdateSettings::StallBytes() per stall window
+    // (UpdateSettings::StallWindowMs(), counted in whole seconds) for a window. The
     // bytes go to a temporary file that becomes `path` only when the transfer
     // has completed with a success status, so a failed download leaves nothing
     // behind; they are hashed as they arrive. ReceiveProgress reports along the
     // way; DownloadComplete follows.
     void GetFile(const QUrl &url, const QString &path, qint64 cap);
-    bool DownloadPending() const { return !m_download.isNull(); }
+    bool DownloadPending() const;
+
+    // No answer's header lines may add up to more than this many bytes.
+    static constexpr qint64 kHeaderCap = 64 * 1024;
 
 signals:
     void PageReceived(const UpdateReply &reply);
@@ -76,51 +80,24 @@ signals:
     void DownloadComplete(const UpdateReply &reply, const QString &file);
 
 private:
-    // Why we ended a transfer ourselves. Recorded before abort(), which emits
-    // finished() at once, from inside the caller.
-    enum class Stop { None, CapReached, TooLarge, TimedOut, BadStatus, WriteFailed };
+    // Why we ended a transfer ourselves (from inside libcurl's callbacks, which
+    // end it by taking fewer bytes than offered).
+    enum class Stop { None, CapReached, TooLarge, HeadersTooLarge, BadStatus, WriteFailed };
 
-    struct Page
-    {
-        QPointer<QNetworkReply> reply;
-        QByteArray content;
-        qint64 cap = 0;
-        CapRule rule = CapRule::Refuse;
-        bool direct = false;
-        Stop stop = Stop::None;
-        QTimer *deadline = nullptr;
-    };
+    struct Transfer;
 
-    void pageMetaData(QNetworkReply *reply);
-    void pageReadyRead(QNetworkReply *reply);
-    void pageFinished(QNetworkReply *reply);
-    void stopPage(Page &page, Stop why, bool fromMetaData = false);
-    // Takes what is buffered within the page's cap; returns the stop it calls for.
-    Stop takePageBytes(Page &page);
-
-    void downloadMetaData();
-    void downloadReadyRead();
-    void downloadStallCheck();
-    void downloadFinished();
-    void stopDownload(Stop why, bool fromMetaData = false);
-    Stop takeDownloadBytes();
-
-    static UpdateReply describe(QNetworkReply *reply);
-    static Stop statusStop(QNetworkReply *reply);
+    Transfer *start(const QUrl &url);
+    Transfer *find(void *easy) const;
+    void finished(void *easy, int result);
+    void reportProgress(Transfer &transfer);
+    void afterPass();
+    UpdateReply describe(Transfer &transfer, int result) const;
     static void applyStop(UpdateReply &result, Stop why);
+    static size_t headerCallback(char *data, size_t size, size_t count, void *transfer);
+    static size_t pageCallback(char *data, size_t size, size_t count, void *transfer);
+    static size_t fileCallback(char *data, size_t size, size_t count, void *transfer);
     void post(std::function<void()> event);
 
-    QNetworkAccessManager *m_manager = nullptr;
-    QHash<QNetworkReply *, std::shared_ptr<Page>> m_pages;
-
-    QPointer<QNetworkReply> m_download;
-    QSaveFile *m_file = nullptr;
-    QString m_filePath;
-    QString m_writeError;
-    qint64 m_cap = 0;
-    qint64 m_received = 0;
-    qint64 m_receivedAtLastCheck = 0;
-    Stop m_downloadStop = Stop::None;
-    QTimer *m_stallTimer = nullptr;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    CurlMulti *m_multi = nullptr;
+    QList<Transfer *> m_transfers;
 };

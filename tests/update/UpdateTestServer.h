@@ -3,7 +3,8 @@
 // path, every request path recorded, and answers that misbehave: a "broken" one
 // that promises more bytes than it sends and then hangs up, a long one streamed
 // as the client takes it (made up on the fly, never held whole), one sent
-// without a declared length, and one that trickles a byte at a time.
+// without a declared length, one that trickles a byte at a time, a redirect,
+// and one whose header lines never end.
 // Below it, the wiring and the clean-up every update fixture shares.
 #include <QByteArray>
 #include <QHash>
@@ -35,6 +36,8 @@ public:
         qint64 length = -1;    // when set: the body, then filler up to this many bytes
         bool declare = true;   // send a Content-Length
         int trickleMs = 0;     // when set: one byte each this many milliseconds
+        QByteArray location;   // when set: sent as the Location header
+        bool endlessHeaders = false;  // header lines without end, as fast as the client takes them
     };
 
     UpdateTestServer()
@@ -42,6 +45,7 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -53,8 +57,11 @@ public:
     void set(const QByteArray &path, const Answer &answer) { m_answers.insert(path, answer); }
     void set(const QByteArray &path, const QByteArray &body) { m_answers.insert(path, Answer{200, body}); }
     QList<QByteArray> requests;
+    int connections = 0;  // accepted, whether a request came on them or not
     // Body bytes handed to the connection, per path.
     QHash<QByteArray, qint64> sent;
+    // Header bytes handed to the connection, per path (endless headers only).
+    QHash<QByteArray, qint64> headerBytesSent;
     // Paths whose answer was cut short because the client hung up.
     QList<QByteArray> hungUp;
 
@@ -75,13 +82,33 @@ private:
         const qint64 promised = answer.broken ? total * 2 + 100 : total;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n"
                           "Content-Type: application/octet-stream\r\n";
+        if (!answer.location.isEmpty())
+            head += "Location: " + answer.location + "\r\n";
         if (answer.declare)
             head += "Content-Length: " + QByteArray::number(promised) + "\r\n";
-        head += "Connection: close\r\n\r\n";
-        socket->write(head);
         sent[path] = 0;
 
         QPointer<QTcpSocket> guarded(socket);
+        if (answer.endlessHeaders) {
+            socket->write(head);
+            headerBytesSent[path] = 0;
+            connect(socket, &QTcpSocket::disconnected, this, [this, path] { hungUp.append(path); });
+            auto flood = [this, guarded, path] {
+                if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
+                    return;
+                while (guarded->bytesToWrite() < 64 * 1024) {
+                    const QByteArray line = "X-Filler-" + QByteArray::number(headerBytesSent[path]) + ": "
+                                            + QByteArray(100, 'h') + "\r\n";
+                    guarded->write(line);
+                    headerBytesSent[path] += line.size();
+                }
+            };
+            connect(socket, &QTcpSocket::bytesWritten, this, flood);
+            flood();
+            return;
+        }
+        head += "Connection: close\r\n\r\n";
+        socket->write(head);
         auto bodyAt = [answer](qint64 from, qint64 count) {
             QByteArray chunk;
             if (from < answer.body.size())

@@ -245,6 +245,104 @@ private slots:
         QCOMPARE(f.messages.first(), kNoAnswer);
     }
 
+    // A server that answers and then sends header lines without end is cut
+    // off: the transfer ends within its deadline with a message, its connection
+    // is closed at once, and the next check reaches a well-behaved server.
+    void endlessHeaders_data()
+    {
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("version check") << false;
+        QTest::newRow("archive download") << true;
+    }
+    void endlessHeaders()
+    {
+        QFETCH(bool, archive);
+        Fixture f;
+        UpdateSettings::SetPageDeadlineForTests(2000);
+        UpdateSettings::SetStallForTests(2000, 1024);
+        const QByteArray program = f.program();
+        f.publish("1303281", program, "1303281");
+        const QByteArray flooded = archive ? archivePath("1303281") : kVersionPath;
+        UpdateTestServer::Answer flood;
+        flood.body = archive ? program : QByteArray("1303281\n");
+        flood.endlessHeaders = true;
+        f.server.set(flooded, flood);
+        const auto before = Snapshot(f.dir.path());
+        QElapsedTimer clock;
+        clock.start();
+        f.update.CheckVersion(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.messages.isEmpty() && f.idle(), 10000);
+        QVERIFY2(clock.elapsed() < 2000 + 1000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(f.server.hungUp.contains(flooded));
+        QVERIFY(f.server.headerBytesSent.value(flooded) < kBuffered);
+        if (archive) {
+            f.checkRefused(before, QStringLiteral("more than the program accepts"));
+        } else {
+            QCOMPARE(f.messages, QStringList{QStringLiteral(
+                                     "The version check failed: The update server sent more than the program accepts.")});
+        }
+
+        f.messages.clear();
+        f.server.set(kVersionPath, QByteArray("1303280"));
+        f.update.CheckVersion(true);
+        QTRY_VERIFY(!f.messages.isEmpty() && f.idle());
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Your version is up to date.")});
+    }
+
+    // Redirects are followed, to another web page only and not forever.
+    void redirects_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("followed");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("path on the same server") << QByteArray("/moved.ver") << true << 2;
+        QTest::newRow("full address") << QByteArray("http://HOST/moved.ver") << true << 2;
+        QTest::newRow("to a local file") << QByteArray("file:///etc/hostname") << false << 1;
+        QTest::newRow("to ftp") << QByteArray("ftp://HOST/moved.ver") << false << 1;
+        QTest::newRow("without end") << QByteArray("/quandrellkv7.ver") << false << 51;
+    }
+    void redirects()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(bool, followed);
+        QFETCH(int, requests);
+        Fixture f;
+        UpdateSettings::SetPageDeadlineForTests(30000);  // the redirect limit ends it, not the clock
+        UpdateTestServer::Answer moved;
+        moved.status = 302;
+        moved.body = "moved";
+        moved.location = location.replace("HOST", f.server.hostSpec().toLatin1());
+        f.server.set(kVersionPath, moved);
+        f.server.set("/moved.ver", QByteArray("1303280"));
+        f.update.CheckVersion(true);
+        QTRY_VERIFY(!f.messages.isEmpty() && f.idle());
+        QCOMPARE(f.server.requests.size(), requests);
+        QCOMPARE(f.server.connections, requests);  // nothing else was tried either
+        QCOMPARE(f.server.requests.contains("/moved.ver"), followed);
+        QCOMPARE(f.messages.size(), 1);
+        if (followed)
+            QCOMPARE(f.messages.first(), QStringLiteral("Your version is up to date."));
+        else
+            QVERIFY2(f.messages.first().startsWith(QStringLiteral("The version check failed")), qPrintable(f.messages.first()));
+    }
+
+    // The archive may be redirected too.
+    void redirectedArchiveInstalls()
+    {
+        Fixture f;
+        const QByteArray program = f.program();
+        f.publish("1303281", program, "1303281");
+        UpdateTestServer::Answer moved;
+        moved.status = 301;
+        moved.location = "/mirror/archive.zip";
+        f.server.set(archivePath("1303281"), moved);
+        f.server.set("/mirror/archive.zip", program);
+        f.update.CheckVersion(false);
+        QTRY_VERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
+        QCOMPARE(ReadFile(f.running), QByteArray("new program"));
+        QVERIFY(f.server.requests.contains("/mirror/archive.zip"));
+    }
+
     // A slow download that keeps delivering more than the stall rule asks is
     // not cut off, however long it takes in all.
     void slowButSteadyDownloadCompletes()
