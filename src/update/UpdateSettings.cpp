@@ -1,5 +1,6 @@
 #include "update/UpdateSettings.h"
 
+#include "update/Trash.h"
 #include "update/UpdateSignature.h"
 
 #include <QCoreApplication>
@@ -155,7 +156,7 @@ bool MoveToTrash(const QString &path)
 {
     if (overrides().trash)
         return overrides().trash(path);
-    return QFile::moveToTrash(path);
+    return Trash::Move(path);
 }
 
 void SetTrashForTests(std::function<bool(const QString &path)> trash)

@@ -51,7 +51,8 @@ int StallWindowMs();
 qint64 StallBytes();
 void SetStallForTests(int windowMilliseconds, qint64 bytes);
 
-// Moves an old copy to the user's Trash; true when it is gone from its place.
+// Moves an old copy to the user's Trash; true when it is gone from its place
+// and lies in a Trash folder (see Trash::Move).
 // The start-up clean-up and the installation share it.
 bool MoveToTrash(const QString &path);
 void SetTrashForTests(std::function<bool(const QString &path)> trash);

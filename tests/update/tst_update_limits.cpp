@@ -12,6 +12,7 @@
 #include "update/DLWin.h"
 #include "update/SoftwareUpdate.h"
 #include "update/StagingFolder.h"
+#include "update/Trash.h"
 #include "update/UpdateSettings.h"
 #include "update/UpdateSocket.h"
 #include "update/UpdateVersion.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace UpdateTestKit;
 
@@ -478,6 +481,84 @@ private slots:
         QVERIFY(moved);
         QVERIFY(!QFileInfo::exists(oldCopy));
         QCOMPARE(ReadFile(home.filePath(QStringLiteral("data/Trash/files/OLD quandrell-kv7"))), QByteArray("older program"));
+    }
+
+    // Without a data folder the system's move lands in files/ and info/ under
+    // the working folder. The data folder is made first when it can be; when it
+    // cannot, the move is undone and reported as failed, so the old copy is
+    // never said to be in the Trash when it is not.
+    void trashWithoutDataFolder_data()
+    {
+        QTest::addColumn<bool>("dataFolderPossible");
+        QTest::newRow("data folder made") << true;
+        QTest::newRow("data folder impossible") << false;
+    }
+    void trashWithoutDataFolder()
+    {
+        QFETCH(bool, dataFolderPossible);
+        QTemporaryDir root;
+        const QString home = root.filePath(QStringLiteral("home"));
+        const QString work = root.filePath(QStringLiteral("work"));
+        const QString programs = root.filePath(QStringLiteral("programs"));
+        for (const QString &folder : {home, work, programs})
+            QVERIFY(QDir().mkpath(folder));
+        if (!dataFolderPossible)
+            QVERIFY(WriteFile(home + QStringLiteral("/.local"), "a file where the folder would go"));
+        const QString oldCopy = programs + QStringLiteral("/OLD quandrell-kv7");
+        QVERIFY(WriteFile(oldCopy, "older program"));
+
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        const QString savedWork = QDir::currentPath();
+        qputenv("HOME", QFile::encodeName(home));
+        qunsetenv("XDG_DATA_HOME");
+        QDir::setCurrent(work);
+        const bool moved = UpdateSettings::MoveToTrash(oldCopy);
+        QDir::setCurrent(savedWork);
+        qputenv("HOME", savedHome);
+        if (!savedData.isNull())
+            qputenv("XDG_DATA_HOME", savedData);
+
+        QCOMPARE(moved, dataFolderPossible);
+        QCOMPARE(Snapshot(work), (QMap<QString, QByteArray>{}));
+        if (dataFolderPossible) {
+            QVERIFY(!QFileInfo::exists(oldCopy));
+            QCOMPARE(ReadFile(home + QStringLiteral("/.local/share/Trash/files/OLD quandrell-kv7")),
+                     QByteArray("older program"));
+        } else {
+            QCOMPARE(ReadFile(oldCopy), QByteArray("older program"));
+            QCOMPARE(Snapshot(programs).keys(), QStringList{QStringLiteral("OLD quandrell-kv7")});
+        }
+    }
+
+    // Which folders count as a Trash: the home one and the per-disk ones of
+    // this user, never a folder that merely holds files/ and info/.
+    void trashFolders_data()
+    {
+        const QString uid = QString::number(::getuid());
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("isTrash");
+        QTest::newRow("home Trash") << QStringLiteral("DATA/Trash") << true;
+        QTest::newRow("disk, shared .Trash") << QStringLiteral("/media/disk/.Trash/") + uid << true;
+        QTest::newRow("disk, own .Trash-uid") << QStringLiteral("/media/disk/.Trash-") + uid << true;
+        QTest::newRow("another user's") << QStringLiteral("/media/disk/.Trash-") + uid + QLatin1Char('0') << false;
+        QTest::newRow("uid folder outside .Trash") << QStringLiteral("/media/disk/Trash/") + uid << false;
+        QTest::newRow("working folder") << QStringLiteral("/tmp/work") << false;
+        QTest::newRow("Trash beside the data folder") << QStringLiteral("DATA/other/Trash") << false;
+    }
+    void trashFolders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, isTrash);
+        QTemporaryDir data;
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        const bool judged = Trash::IsTrashFolder(folder.replace(QStringLiteral("DATA"), data.path()));
+        if (savedData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedData);
+        QCOMPARE(judged, isTrash);
     }
 
     // Staging folders a crashed update left are removed at the next start; one
