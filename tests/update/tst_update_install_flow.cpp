@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace UpdateTestKit;
 
 namespace {
@@ -132,6 +134,31 @@ private slots:
         QCOMPARE(Snapshot(f.dir.path()).keys(), (QStringList{QStringLiteral("OLD quandrell-kv7"), QStringLiteral("quandrell-kv7")}));
         QCOMPARE(App::LaunchNew, f.running);
         QVERIFY(!Spec::DownloadUpdate);
+    }
+
+    // The new copy starts like the running one did, whatever mode the archive
+    // recorded for it: the running copy's bits are added to the recorded ones.
+    void installedProgramKeepsRunningCopysMode_data()
+    {
+        QTest::addColumn<int>("recorded");
+        QTest::newRow("rw-r--r--") << 0644;
+        QTest::newRow("rw-------") << 0600;
+        QTest::newRow("rwxr-xr-x") << 0755;
+    }
+    void installedProgramKeepsRunningCopysMode()
+    {
+        QFETCH(int, recorded);
+        Fixture f;
+        QVERIFY(QFile::setPermissions(f.running, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadGroup | QFile::ExeGroup));
+        const QByteArray archive = f.archiveWith({file("quandrell-kv7", kNewProgram, quint32(recorded))});
+        f.publish(archive, f.maker.Sign(Statement("1303281", archive)));
+        f.update.CheckVersion(false);
+        QTRY_VERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
+        QCOMPARE(ReadFile(f.running), kNewProgram);
+        struct stat installed {};
+        QCOMPARE(::stat(QFile::encodeName(f.running).constData(), &installed), 0);
+        QCOMPARE(int(installed.st_mode & 07777), recorded | 0750);
     }
 
     // A running copy the user renamed stays as it is; the new copy goes in beside it
@@ -418,8 +445,20 @@ private slots:
         f.publish(archive, f.maker.Sign(Statement("1303281", archive)));
         bool hookRan = false;
         bool extractingAtShutdown = false;
+        // The staged file is held open, so its length can be read after the
+        // staging folder is gone: what the extraction had written when it ended.
+        QFile staged;
         UpdateInstaller::SetExtractionHookForTests([&](ZipThread &thread) {
             hookRan = true;
+            const QDeadlineTimer deadline(10000);
+            while (!staged.isOpen() && !thread.done() && !deadline.hasExpired()) {
+                const QStringList folders =
+                    QDir(f.dir.path()).entryList({QStringLiteral(".kv7-update-*")}, QDir::Dirs | QDir::Hidden);
+                if (!folders.isEmpty()) {
+                    staged.setFileName(f.dir.filePath(folders.first() + QStringLiteral("/quandrell-kv7")));
+                    staged.open(QIODevice::ReadOnly);
+                }
+            }
             extractingAtShutdown = !thread.done();
             Waits::BeginShutdown();
         });
@@ -429,6 +468,10 @@ private slots:
         UpdateInstaller::SetExtractionHookForTests(nullptr);
         QVERIFY(hookRan);
         QVERIFY(extractingAtShutdown);
+        QVERIFY(staged.isOpen());
+        struct stat written {};
+        QCOMPARE(::fstat(staged.handle(), &written), 0);
+        QVERIFY2(written.st_size < big.data.size(), qPrintable(QString::number(written.st_size)));
         QCOMPARE(Snapshot(f.dir.path()), before);
         QVERIFY(!f.quit);
         QVERIFY(App::LaunchNew.isEmpty());

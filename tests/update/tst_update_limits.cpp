@@ -182,6 +182,35 @@ private slots:
         QVERIFY(server.sent.value("/big.zip") < kBuffered);
     }
 
+    // The signature is read no further than one byte past its 64: an
+    // over-long one is refused without being taken in, declared or streamed.
+    void signatureCapped_data()
+    {
+        QTest::addColumn<bool>("declare");
+        QTest::newRow("length not declared") << false;
+        QTest::newRow("length declared") << true;
+    }
+    void signatureCapped()
+    {
+        QFETCH(bool, declare);
+        Fixture f;
+        const QByteArray archive = f.program();
+        f.publish("1303281", archive, "1303281");
+        UpdateTestServer::Answer answer;
+        answer.body = f.maker.Sign(Statement("1303281", archive));
+        answer.length = kLong;
+        answer.declare = declare;
+        const QByteArray path = signaturePath("1303281");
+        f.server.set(path, answer);
+        const auto before = Snapshot(f.dir.path());
+        f.update.CheckVersion(false);
+        QTRY_VERIFY(!f.messages.isEmpty() && f.idle());
+        f.checkRefused(before, QStringLiteral("signature"));
+        QVERIFY(!f.server.requests.contains(archivePath("1303281")));
+        QTRY_VERIFY(f.server.hungUp.contains(path));
+        QVERIFY(f.server.sent.value(path) < kBuffered);
+    }
+
     // Through the whole update: the progress window closes with a message.
     void oversizedArchiveRefused()
     {

@@ -113,6 +113,10 @@ private slots:
         QTest::newRow("parent folder") << QList<Entry>{file("ok.txt", "ok"), file("../escaped.txt", "x")} << "outside";
         QTest::newRow("climbs after going down")
             << QList<Entry>{file("ok.txt", "ok"), file("a/../../escaped.txt", "x")} << "outside";
+        QTest::newRow("climbs out, then deeper than it climbed")
+            << QList<Entry>{file("ok.txt", "ok"), file("../../x/y/z", "x")} << "outside";
+        QTest::newRow("down, out, then deeper")
+            << QList<Entry>{file("ok.txt", "ok"), file("a/../../x/y", "x")} << "outside";
         QTest::newRow("absolute") << QList<Entry>{file("ok.txt", "ok"), file("/tmp/escaped.txt", "x")} << "outside";
         QTest::newRow("backslash parent") << QList<Entry>{file("ok.txt", "ok"), file("..\\escaped.txt", "x")} << "outside";
         QTest::newRow("symbolic link") << QList<Entry>{file("ok.txt", "ok"), linkEntry("link", "/etc")} << "symbolic link";
@@ -134,6 +138,9 @@ private slots:
         QVERIFY(Snapshot(out).isEmpty());
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("inner/escaped.txt"))));
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("escaped.txt"))));
+        // Nothing anywhere around the folder either.
+        QCOMPARE(Snapshot(work.path()).keys(),
+                 (QStringList{QStringLiteral("a.zip"), QStringLiteral("inner"), QStringLiteral("inner/out")}));
     }
 
     void entryPathRule_data()
@@ -147,6 +154,9 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("the folder itself") << "a/.." << false;
         QTest::newRow("parent") << "../a" << false;
+        QTest::newRow("climbs out, then deeper") << "../../x/y/z" << false;
+        QTest::newRow("down, out, then deeper") << "a/../../x/y" << false;
+        QTest::newRow("out and back in") << "../out/a" << false;
         QTest::newRow("absolute") << "/a" << false;
         QTest::newRow("backslash absolute") << "\\a" << false;
         QTest::newRow("drive letter") << "C:/a" << false;
@@ -179,6 +189,26 @@ private slots:
         QVERIFY(!reader.Open(archive));
         QVERIFY(!reader.ErrorMessage().isEmpty());
         QVERIFY(!ZipArchive().Open(work.filePath(QStringLiteral("missing.zip"))));
+    }
+
+    // Two entries under one name: which one lands last would be up to the
+    // order of writing. libzip refuses such an archive when it opens it with
+    // its consistency check.
+    void duplicateNamesRefused()
+    {
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("a.zip"));
+        QByteArray bytes = MakeArchive(archive, {file("quandrell-kv7", "first program", 0755),
+                                                 file("quandrell-kvX", "second program", 0755)});
+        QCOMPARE(bytes.count("quandrell-kvX"), 2);  // its local header and its central record
+        bytes.replace("quandrell-kvX", "quandrell-kv7");
+        QVERIFY(WriteFile(archive, bytes));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        QString error;
+        QVERIFY(!extract(archive, out, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(Snapshot(out).isEmpty());
     }
 
     void damagedEntryFailsWithItsName()
