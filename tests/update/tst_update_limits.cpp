@@ -101,7 +101,43 @@ struct Fixture
         QVERIFY(!DLWin::existing());
     }
 };
+enum Outcome { Installed, Refused, UpToDate };
+
+// Sets environment variables for its lifetime and puts back what was there.
+class EnvironmentOverride
+{
+public:
+    void set(const char *name, const QByteArray &value)
+    {
+        keep(name);
+        qputenv(name, value);
+    }
+    void unset(const char *name)
+    {
+        keep(name);
+        qunsetenv(name);
+    }
+    ~EnvironmentOverride()
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            if (it.value().isNull())
+                qunsetenv(it.key().constData());
+            else
+                qputenv(it.key().constData(), it.value());
+        }
+    }
+
+private:
+    void keep(const char *name)
+    {
+        if (!m_saved.contains(name))
+            m_saved.insert(name, qgetenv(name));
+    }
+    QMap<QByteArray, QByteArray> m_saved;
+};
 } // namespace
+
+Q_DECLARE_METATYPE(Outcome)
 
 class UpdateLimits : public QObject
 {
@@ -397,65 +433,48 @@ private slots:
     }
 
     // The signature names the version: an older, genuinely signed archive is
-    // refused under a newer number, and so is a longer number replaying it.
+    // refused under a newer number, and so is a longer number replaying it. The
+    // number compared is the number signed: a fraction after our own version,
+    // even beside the maker's genuine statement for it, offers nothing.
     void oldSignedArchiveRefused_data()
     {
         QTest::addColumn<QByteArray>("version");
         QTest::addColumn<QByteArray>("signedFor");
-        QTest::addColumn<bool>("installed");
-        QTest::newRow("its own version") << QByteArray("1303281\n") << QByteArray("1303281") << true;
-        QTest::newRow("older archive, newer number") << QByteArray("1303290\n") << QByteArray("1303281") << false;
-        QTest::newRow("longer number, same six digits") << QByteArray("1303281999") << QByteArray("1303281") << false;
-        QTest::newRow("signed for more digits") << QByteArray("1303281") << QByteArray("13032810") << false;
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("its own version") << QByteArray("1303281\n") << QByteArray("1303281") << Installed;
+        QTest::newRow("older archive, newer number") << QByteArray("1303290\n") << QByteArray("1303281") << Refused;
+        QTest::newRow("longer number, same six digits") << QByteArray("1303281999") << QByteArray("1303281") << Refused;
+        QTest::newRow("signed for more digits") << QByteArray("1303281") << QByteArray("13032810") << Refused;
+        QTest::newRow("own version, fraction after") << QByteArray("1303280.5") << QByteArray("1303280") << UpToDate;
+        QTest::newRow("own version, more after") << QByteArray("1303280.9 beta") << QByteArray("1303280") << UpToDate;
+        QTest::newRow("newer version, fraction after") << QByteArray("1303281.5") << QByteArray("1303281") << Installed;
     }
     void oldSignedArchiveRefused()
     {
         QFETCH(QByteArray, version);
         QFETCH(QByteArray, signedFor);
-        QFETCH(bool, installed);
+        QFETCH(Outcome, outcome);
         Fixture f;
         f.publish(version, f.program(), signedFor);
         const auto before = Snapshot(f.dir.path());
-        f.update.CheckVersion(false);
+        // Only a check from the menu says "up to date".
+        f.update.CheckVersion(outcome == UpToDate);
         QTRY_VERIFY(f.quit || (!f.messages.isEmpty() && f.idle()));
-        if (installed) {
-            QVERIFY(f.quit);
-            QCOMPARE(ReadFile(f.running), QByteArray("new program"));
-        } else {
-            f.checkRefused(before, QStringLiteral("signature"));
-        }
-    }
-
-    // The number compared is the number signed: a fraction after our own
-    // version, even beside the maker's genuine statement for it, offers nothing.
-    void versionComparedIsVersionSigned_data()
-    {
-        QTest::addColumn<QByteArray>("version");
-        QTest::addColumn<QByteArray>("signedFor");
-        QTest::addColumn<bool>("installed");
-        QTest::newRow("own version, fraction after") << QByteArray("1303280.5") << QByteArray("1303280") << false;
-        QTest::newRow("own version, more after") << QByteArray("1303280.9 beta") << QByteArray("1303280") << false;
-        QTest::newRow("newer version, fraction after") << QByteArray("1303281.5") << QByteArray("1303281") << true;
-    }
-    void versionComparedIsVersionSigned()
-    {
-        QFETCH(QByteArray, version);
-        QFETCH(QByteArray, signedFor);
-        QFETCH(bool, installed);
-        Fixture f;
-        f.publish(version, f.program(), signedFor);
-        const auto before = Snapshot(f.dir.path());
-        f.update.CheckVersion(true);
-        QTRY_VERIFY(f.quit || (!f.messages.isEmpty() && f.idle()));
-        if (installed) {
+        switch (outcome) {
+        case Installed:
             QVERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
             QCOMPARE(ReadFile(f.running), QByteArray("new program"));
-            return;
+            break;
+        case Refused:
+            f.checkRefused(before, QStringLiteral("signature"));
+            break;
+        case UpToDate:
+            QCOMPARE(f.messages, QStringList{QStringLiteral("Your version is up to date.")});
+            QCOMPARE(f.server.requests, QList<QByteArray>{kVersionPath});
+            QCOMPARE(Snapshot(f.dir.path()), before);
+            QVERIFY(!f.quit);
+            break;
         }
-        QCOMPARE(f.messages, QStringList{QStringLiteral("Your version is up to date.")});
-        QCOMPARE(f.server.requests, QList<QByteArray>{kVersionPath});
-        QCOMPARE(Snapshot(f.dir.path()), before);
-        QVERIFY(!f.quit);
     }
 
     // An old copy still beside the running one goes to the Trash, as at start-up;
@@ -492,22 +511,15 @@ private slots:
     void oldCopyToTheRealTrash()
     {
         QTemporaryDir home;
-        const QByteArray savedHome = qgetenv("HOME");
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+        EnvironmentOverride environment;
+        environment.set("HOME", QFile::encodeName(home.path()));
+        environment.set("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
         QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("data"))));
         const QString folder = home.filePath(QStringLiteral("programs"));
         QDir().mkpath(folder);
         const QString oldCopy = folder + QStringLiteral("/OLD quandrell-kv7");
         QVERIFY(WriteFile(oldCopy, "older program"));
-        const bool moved = UpdateSettings::MoveToTrash(oldCopy);
-        qputenv("HOME", savedHome);
-        if (savedData.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData);
-        QVERIFY(moved);
+        QVERIFY(UpdateSettings::MoveToTrash(oldCopy));
         QVERIFY(!QFileInfo::exists(oldCopy));
         QCOMPARE(ReadFile(home.filePath(QStringLiteral("data/Trash/files/OLD quandrell-kv7"))), QByteArray("older program"));
     }
@@ -536,17 +548,13 @@ private slots:
         const QString oldCopy = programs + QStringLiteral("/OLD quandrell-kv7");
         QVERIFY(WriteFile(oldCopy, "older program"));
 
-        const QByteArray savedHome = qgetenv("HOME");
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        EnvironmentOverride environment;
+        environment.set("HOME", QFile::encodeName(home));
+        environment.unset("XDG_DATA_HOME");
         const QString savedWork = QDir::currentPath();
-        qputenv("HOME", QFile::encodeName(home));
-        qunsetenv("XDG_DATA_HOME");
         QDir::setCurrent(work);
         const bool moved = UpdateSettings::MoveToTrash(oldCopy);
         QDir::setCurrent(savedWork);
-        qputenv("HOME", savedHome);
-        if (!savedData.isNull())
-            qputenv("XDG_DATA_HOME", savedData);
 
         QCOMPARE(moved, dataFolderPossible);
         QCOMPARE(Snapshot(work), (QMap<QString, QByteArray>{}));
@@ -580,14 +588,9 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(bool, isTrash);
         QTemporaryDir data;
-        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-        const bool judged = Trash::IsTrashFolder(folder.replace(QStringLiteral("DATA"), data.path()));
-        if (savedData.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData);
-        QCOMPARE(judged, isTrash);
+        EnvironmentOverride environment;
+        environment.set("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        QCOMPARE(Trash::IsTrashFolder(folder.replace(QStringLiteral("DATA"), data.path())), isTrash);
     }
 
     // Staging folders a crashed update left are removed at the next start; one

@@ -62,8 +62,6 @@ private slots:
     void dataAvailDoesNotNest();
     void closeWhileLibrarySignals_data();
     void closeWhileLibrarySignals();
-    void failedCloseKeepsEvent_data();
-    void failedCloseKeepsEvent();
     void detected();
     void missingLibrary();
     void missingFunction();
@@ -628,19 +626,28 @@ void FtdiWrapperTest::receivedDataNotification()
 void FtdiWrapperTest::closeWhileLibrarySignals_data()
 {
     QTest::addColumn<bool>("byDestruction");
-    QTest::newRow("Close") << false;
-    QTest::newRow("destroying the object") << true;
+    QTest::addColumn<quint32>("closeStatus");
+    QTest::newRow("Close") << false << 0u;
+    QTest::newRow("destroying the object") << true << 0u;
+    QTest::newRow("Close fails") << false << 5u;
+    QTest::newRow("destroying the object, close fails") << true << 5u;
 }
 
 void FtdiWrapperTest::closeWhileLibrarySignals()
 {
     // The library may announce data until its close has returned; the event it
     // was given must still be there then (the sanitizer build sees a freed one).
+    // A library whose close failed may still hold the event and signal it at
+    // any later time: the event then outlives the adapter object, and the
+    // handle is never closed again.
     QFETCH(bool, byDestruction);
+    QFETCH(quint32, closeStatus);
     m_adapter->Open(0, false);
     m_adapter->SetEventNotification();
     m_standin.pushReceived("TD", 2);
     m_standin.setSignalOnClose(1);
+    if (closeStatus != 0)
+        m_standin.setStatus("FT_Close", closeStatus);
     QSignalSpy available(m_adapter.get(), &FTDId2xx::DataAvailable);
     m_standin.clearLog();
     if (byDestruction)
@@ -648,7 +655,8 @@ void FtdiWrapperTest::closeWhileLibrarySignals()
     else
         m_adapter->Close();
     QCOMPARE(m_standin.calls(), (QStringList{"FT_Close", "signalled during FT_Close"}));
-    QCOMPARE(m_standin.signalEvent(), 0);  // the library let the event go
+    // Whether the library let the event go.
+    QCOMPARE(m_standin.signalEvent(), closeStatus != 0 ? 1 : 0);
     if (!byDestruction) {
         QVERIFY(!m_adapter->Opened);
         // A signal handed on after the close asks nothing of a closed handle.
@@ -657,43 +665,17 @@ void FtdiWrapperTest::closeWhileLibrarySignals()
         QCOMPARE(m_standin.calls(), QStringList{});
         QVERIFY(available.isEmpty());
     }
-}
-
-void FtdiWrapperTest::failedCloseKeepsEvent_data()
-{
-    QTest::addColumn<bool>("byDestruction");
-    QTest::newRow("Close") << false;
-    QTest::newRow("destroying the object") << true;
-}
-
-void FtdiWrapperTest::failedCloseKeepsEvent()
-{
-    // A library whose close failed may still hold the event and signal it at
-    // any later time: the event must outlive the adapter object, and the
-    // handle must never be closed again (the sanitizer build sees a freed event).
-    QFETCH(bool, byDestruction);
-    m_adapter->Open(0, false);
-    m_adapter->SetEventNotification();
-    m_standin.pushReceived("TD", 2);
-    m_standin.setSignalOnClose(1);
-    m_standin.setStatus("FT_Close", 5);
-    QSignalSpy available(m_adapter.get(), &FTDId2xx::DataAvailable);
+    if (closeStatus == 0)
+        return;
     m_standin.clearLog();
-    if (byDestruction)
-        m_adapter.reset();
-    else
-        m_adapter->Close();
-    QCOMPARE(m_standin.calls(), (QStringList{"FT_Close", "signalled during FT_Close"}));
-    QCOMPARE(m_standin.signalEvent(), 1);  // the library still holds the event
-    if (!byDestruction) {
-        QVERIFY(!m_adapter->Opened);
+    if (m_adapter) {
         m_adapter->Close();
         m_adapter.reset();
-        QCOMPARE(m_standin.signalEvent(), 1);
     }
+    QCOMPARE(m_standin.signalEvent(), 1);
     QCoreApplication::processEvents();
     QVERIFY(available.isEmpty());
-    QCOMPARE(m_standin.calls().count("FT_Close"), 1);
+    QVERIFY(!m_standin.calls().contains("FT_Close"));
     // The stand-in still counts the handle open; forget it for cleanup's check.
     m_standin.reset();
 }
