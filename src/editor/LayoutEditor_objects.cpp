@@ -128,16 +128,15 @@ void LayoutEditor::Remove(const DisplayObjectPtr &obj, bool sendNow)
 
 ObjKind LayoutEditor::PaletteKind(const QByteArray &item)
 {
-    if (item == "Gauge")
-        return ObjKind::Gauge;
-    if (item == "Text")
-        return ObjKind::Txt;
-    if (item == "Bar")
-        return ObjKind::Bar;
-    if (item == "Graph")
-        return ObjKind::Graph;
-    if (item == "Light")
-        return ObjKind::Light;
+    // The kind's name is compared ignoring the case of ASCII letters.
+    static const struct { const char *name; ObjKind kind; } kinds[] = {
+        {"Gauge", ObjKind::Gauge}, {"Text", ObjKind::Txt}, {"Bar", ObjKind::Bar},
+        {"Graph", ObjKind::Graph}, {"Light", ObjKind::Light},
+    };
+    for (const auto &k : kinds) {
+        if (item.compare(k.name, Qt::CaseInsensitive) == 0)
+            return k.kind;
+    }
     return ObjKind::None;
 }
 

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -205,6 +206,19 @@ void KillerToolBar::Update()
 
     // Horizontal: buttons and controls keep their widths, visible gaps share
     // what is left, so a gap before a control puts the control at the right end.
+    // A button's caption stands under its icon, below a 4-pixel gap and inside
+    // the button's frame; measured in the bar's font, it must show whole. When
+    // the bar's margins leave too little height for that, the buttons take the
+    // bar's whole height, and only then does the icon shrink.
+    const int captionRoom =
+        metrics.height() + 4 + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    int buttonTop = kMargin;
+    int barButtonHeight = std::min(buttonHeight, height() - 2 * kMargin);
+    if (barButtonHeight < iconSize + captionRoom) {
+        buttonTop = 0;
+        barButtonHeight = std::min(buttonHeight, height());
+    }
+    const int shownIcon = std::max(1, std::min(iconSize, barButtonHeight - captionRoom));
     int fixed = 2 * kMargin;
     int gaps = 0;
     for (auto &item : m_items) {
@@ -219,13 +233,13 @@ void KillerToolBar::Update()
     }
     const int spare = std::max(0, width() - fixed);
     int x = kMargin;
-    const int barHeight = height() - 2 * kMargin;
     for (auto &item : m_items) {
         if (!item->visible)
             continue;
         if (item->kind == ItemKind::Button) {
             const int w = std::max(iconSize + 16, metrics.horizontalAdvance(item->caption) + 12);
-            item->button->setGeometry(x, kMargin, w, std::min(buttonHeight, barHeight));
+            item->button->setGeometry(x, buttonTop, w, barButtonHeight);
+            item->button->setIconSize(QSize(shownIcon, shownIcon));
             x += w + kSpacing;
         } else if (item->kind == ItemKind::Spacer) {
             x += std::max(kSpacerWidth, gaps ? spare / gaps : 0);

@@ -17,7 +17,7 @@ void VOZErod::ttype_Open() { ttype->Setup(1); }
 // Every change stores, redraws and sends, even when the bytes are unchanged.
 // While the panel is being filled the field shows the object's own text, which
 // may not be what an edit would store (bytes behind the first NUL, ten bytes
-// without one, bytes that are no UTF-8): the object keeps its bytes then.
+// without one): the object keeps its bytes then.
 void VOZErod::ttext_TextChange()
 {
     auto obj = Panel().FieldTarget<Txt>();

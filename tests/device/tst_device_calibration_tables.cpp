@@ -40,6 +40,7 @@ private slots:
         QTest::newRow("volt 5.2") << 0 << "5.2" << "5";
         QTest::newRow("volt 5.01") << 0 << "5.01" << "5";
         QTest::newRow("volt 5 stays") << 0 << "5" << "5";
+        QTest::newRow("volt 4.99 just below stays") << 0 << "4.99" << "4.99";
         QTest::newRow("volt 5.000 stays as typed") << 0 << "5.000" << "5.000";
         QTest::newRow("volt 2.555 stays") << 0 << "2.555" << "2.555";
         QTest::newRow("volt -0.5") << 0 << "-0.5" << "0";
@@ -49,6 +50,10 @@ private slots:
         QTest::newRow("real 4000") << 1 << "4000" << "3200";
         QTest::newRow("real 3200.5") << 1 << "3200.5" << "3200";
         QTest::newRow("real 3200 stays") << 1 << "3200" << "3200";
+        QTest::newRow("real 3200.0 stays as typed") << 1 << "3200.0" << "3200.0";
+        QTest::newRow("real 3199.9 just below stays") << 1 << "3199.9" << "3199.9";
+        QTest::newRow("real 3100 stays") << 1 << "3100" << "3100";
+        QTest::newRow("real 0 stays") << 1 << "0" << "0";
         QTest::newRow("real 6 stays") << 1 << "6" << "6";
         QTest::newRow("real -1") << 1 << "-1" << "0";
         QTest::newRow("real -0.01") << 1 << "-0.01" << "0";

@@ -49,10 +49,7 @@ class DeviceDispatcherTest : public QObject
 private slots:
     void init()
     {
-        w = WindowFixture::Open();
-        // The queue is looked at, not sent: the link never runs its step here.
-        w->Timer1->stop();
-        Waits::SetLinkStep([] {});
+        openWindow();
         questions = 0;
         ConfirmWin::SetAnswerForTests([this](const QString &) {
             ++questions;
@@ -85,8 +82,17 @@ private slots:
     void lightReplyDrawsAndRebuildsOrder();
     void lightReplyRenumbersOnce();
     void readAndWriteBatches();
+    void upperCaseRepliesReachTheirHandlers_data();
+    void upperCaseRepliesReachTheirHandlers();
 
 private:
+    void openWindow()
+    {
+        w = WindowFixture::Open();
+        // The queue is looked at, not sent: the link never runs its step here.
+        w->Timer1->stop();
+        Waits::SetLinkStep([] {});
+    }
     void dispatch(int type, const QByteArray &header, const QByteArray &response)
     {
         Packet p(type, QByteArray("r") + header);
@@ -111,6 +117,18 @@ private:
           << QString::number(w->demon->isChecked()) << QString::number(w->TheLCD->gauges.size())
           << QString::number(w->TheLCD->lights.size()) << QString::number(w->Order.size())
           << QString::number(w->Sline->Packets.size()) << QString::number(w->Pages->currentIndex());
+        return s;
+    }
+    // What each reply letter's handler fills, taken at once.
+    QStringList filled() const
+    {
+        QStringList s;
+        s << QString::number(w->Sys->currentIndex()) << w->WList->Cell(1, 1) << w->baseodo->text()
+          << QString::number(w->BL->value()) << w->O2List->Cell(0, 0) << w->an1list->Cell(0, 0);
+        const LCD *lcd = w->TheLCD;
+        for (qsizetype n : {lcd->gauges.size(), lcd->bars.size(), lcd->Graphs.size(), lcd->txts.size(),
+                            lcd->lights.size()})
+            s << QString::number(n);
         return s;
     }
 
@@ -449,6 +467,52 @@ void DeviceDispatcherTest::readAndWriteBatches()
     QCOMPARE(batch.last(), QByteArray("sr"));
     for (const auto &p : w->Sline->Packets)
         QCOMPARE(p->Type, int(AckO));
+}
+
+void DeviceDispatcherTest::upperCaseRepliesReachTheirHandlers_data()
+{
+    QTest::addColumn<QByteArray>("letter");
+    QTest::addColumn<QByteArray>("response");
+    const auto oneObject = [](ObjKind kind) {
+        QByteArray record(ObjectRecord::Size(kind), '\0');
+        record[0] = 1;
+        return hex("01") + record;
+    };
+    QByteArray sensors(180, '\0');
+    sensors[0] = char(23);  // O2 point 1: 0.45 V
+    QByteArray analog(230, '\0');
+    analog[0] = char(128);  // AN1 point 1: 2.5 V
+    QTest::newRow("f") << QByteArray("f") << hex("07");
+    QTest::newRow("g") << QByteArray("g") << oneObject(ObjKind::Gauge);
+    QTest::newRow("b") << QByteArray("b") << oneObject(ObjKind::Bar);
+    QTest::newRow("x") << QByteArray("x") << oneObject(ObjKind::Graph);
+    QTest::newRow("t") << QByteArray("t") << oneObject(ObjKind::Txt);
+    QTest::newRow("l") << QByteArray("l") << oneObject(ObjKind::Light);
+    QTest::newRow("i") << QByteArray("i") << settingsBytes(4, 31, 2);
+    QTest::newRow("o") << QByteArray("o") << hex("00 0C 0D 80 00 7B 11 D7");
+    QTest::newRow("a") << QByteArray("a") << sensors;
+    QTest::newRow("z") << QByteArray("z") << analog;
+}
+
+// Reply letters are routed ignoring case: the letter as received in upper case
+// does what the lower-case letter does, in a window of its own.
+void DeviceDispatcherTest::upperCaseRepliesReachTheirHandlers()
+{
+    QFETCH(QByteArray, letter);
+    QFETCH(QByteArray, response);
+    w->BL->setValue(3);
+    const QStringList before = filled();
+    dispatch(ReadBack, letter.toUpper(), response);
+    const QStringList upper = filled();
+
+    WindowFixture::Close();
+    openWindow();
+    w->BL->setValue(3);
+    QCOMPARE(filled(), before);
+    dispatch(ReadBack, letter, response);
+    const QStringList lower = filled();
+    QVERIFY2(lower != before, "the reply changes nothing to compare");
+    QCOMPARE(upper, lower);
 }
 
 QTEST_MAIN(DeviceDispatcherTest)

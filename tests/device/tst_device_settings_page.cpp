@@ -235,8 +235,14 @@ private slots:
         QTest::newRow("volts -0.1") << 0 << "-0.1" << "0";
         QTest::newRow("volts 5") << 0 << "5" << "5";
         QTest::newRow("volts 4.99") << 0 << "4.99" << "4.99";
+        QTest::newRow("volts 5.0 stays as typed") << 0 << "5.0" << "5.0";
+        QTest::newRow("volts 0") << 0 << "0" << "0";
         QTest::newRow("afr 25.6") << 1 << "25.6" << "25.5";
         QTest::newRow("afr 25.5") << 1 << "25.5" << "25.5";
+        QTest::newRow("afr 25.50 stays as typed") << 1 << "25.50" << "25.50";
+        QTest::newRow("afr 25.4 just below") << 1 << "25.4" << "25.4";
+        QTest::newRow("afr 25.1") << 1 << "25.1" << "25.1";
+        QTest::newRow("afr 0") << 1 << "0" << "0";
         QTest::newRow("afr -3") << 1 << "-3" << "0";
         QTest::newRow("afr 14.70") << 1 << "14.70" << "14.70";
         QTest::newRow("not a number") << 1 << "x" << "x";
@@ -258,6 +264,9 @@ private slots:
         QTest::newRow("above") << "255000.1" << "255000.0";
         QTest::newRow("far above") << "999999" << "255000.0";
         QTest::newRow("limit") << "255000" << "255000";
+        QTest::newRow("limit with tenths stays as typed") << "255000.00" << "255000.00";
+        QTest::newRow("just below") << "254999.9" << "254999.9";
+        QTest::newRow("below") << "250000.5" << "250000.5";
         QTest::newRow("negative") << "-10" << "-10";
         QTest::newRow("empty") << "" << "";
     }

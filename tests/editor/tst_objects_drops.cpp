@@ -81,6 +81,12 @@ void ObjectsDropsTest::dropDefaults_data()
     QTest::newRow("Bar") << QByteArray("Bar") << int(ObjKind::Bar);
     QTest::newRow("Light") << QByteArray("Light") << int(ObjKind::Light);
     QTest::newRow("Graph") << QByteArray("Graph") << int(ObjKind::Graph);
+    // The kind's name is compared ignoring case.
+    QTest::newRow("gauge") << QByteArray("gauge") << int(ObjKind::Gauge);
+    QTest::newRow("TEXT") << QByteArray("TEXT") << int(ObjKind::Txt);
+    QTest::newRow("bAR") << QByteArray("bAR") << int(ObjKind::Bar);
+    QTest::newRow("light") << QByteArray("light") << int(ObjKind::Light);
+    QTest::newRow("GRAPH") << QByteArray("GRAPH") << int(ObjKind::Graph);
 }
 
 void ObjectsDropsTest::dropDefaults()
@@ -203,7 +209,8 @@ void ObjectsDropsTest::ignoredDrops()
     dropItem(f, "Gauge", 60, 60);
     Spec::WaitR = false;
     dropItem(f, "Needle", 60, 60);
-    dropItem(f, "gauge", 60, 60);
+    dropItem(f, "Gauges", 60, 60);
+    dropItem(f, "gauge ", 60, 60);
     dropItem(f, "Gauge", 60, 60, QStringLiteral("text/plain"));
     QVERIFY(f.host->order.isEmpty());
     QVERIFY(f.messages.isEmpty());

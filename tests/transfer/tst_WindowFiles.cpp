@@ -2,11 +2,13 @@
 // loading a damaged or a good image through the window's entry points.
 #include "app/ConfirmWin.h"
 #include "app/FileDialogs.h"
+#include "app/MenuBar1.h"
 #include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
 #include "display/DisplayObjects.h"
 #include "display/LCD.h"
+#include "editor/LayoutEditor.h"
 #include "link/SuperSerial.h"
 #include "transfer/LayoutFile.h"
 #include "ui/VOZErod.h"
@@ -14,9 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class WindowFilesTest : public QObject
 {
@@ -181,6 +185,82 @@ private slots:
         QCOMPARE(window->Order.size(), 2);
         QCOMPARE(window->TheLCD->SelObj.size(), 2);
         QCOMPARE(window->Info->currentIndex(), 0);
+    }
+
+    // The import selects what it brought in, without the canvas's own selection
+    // calls, and ends by telling the menus: Duplicate is usable at once.
+    void importEnablesDuplicate_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<int>("selected");
+        QTest::addRow("two objects after the erase")
+            << QByteArray::fromHex("020102 040A14030101 02 040B15030101 02") << 2;
+        QTest::addRow("one object, no question") << QByteArray::fromHex("020001 040A14030101 02") << 1;
+    }
+    void importEnablesDuplicate()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(int, selected);
+        MenuBar1::instance();
+        QAction *duplicate = MenuBar1::EditDuplicate();
+        QVERIFY(duplicate);
+        window->Editor->Sel(nullptr, false);
+        QVERIFY(!duplicate->isEnabled());
+        window->LoadFile(image);
+        QCOMPARE(window->TheLCD->SelObj.size(), selected);
+        QVERIFY(duplicate->isEnabled());
+        QVERIFY(messages.isEmpty());
+    }
+
+    // The question before replacing a file that the dialog did not ask about
+    // has "No" as its default: Return keeps the older file.
+    void replaceQuestionDefaultsToNo()
+    {
+        ConfirmWin::ResetAnswerForTests();
+        auto light = std::make_shared<Light>();
+        light->page = 2;
+        window->TheLCD->lights.append(light);
+        window->AddObjects();
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("page.kv7"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("older layout");
+        }
+        FileDialogsForTests::SetSaveHook([&](QFileDialog &) { return dir.filePath(QStringLiteral("page")); });
+        // Answered from inside the question's own loop once it shows: Return, and
+        // should Return not end it (no default button), "No", so nothing blocks.
+        bool noWasDefault = false;
+        bool returnAnswered = true;
+        int seen = 0;
+        auto poll = std::make_shared<std::function<void()>>();
+        const std::weak_ptr<std::function<void()>> self = poll;
+        *poll = [&, self] {
+            const auto alive = self.lock();  // gone once the save has returned
+            if (!alive)
+                return;
+            ConfirmWin *question = ConfirmWin::showing();
+            if (question && question->isVisible()) {
+                if (seen++ == 0) {
+                    noWasDefault = question->NOBTN->isDefault() && !question->YESBTN->isDefault();
+                    QTest::keyClick(question, Qt::Key_Return);
+                } else {
+                    returnAnswered = false;
+                    QTest::mouseClick(question->NOBTN, Qt::LeftButton);
+                }
+            }
+            QTimer::singleShot(5, *alive);
+        };
+        QTimer::singleShot(0, *poll);
+        window->SaveFile();
+        QVERIFY(seen > 0);
+        QVERIFY(returnAnswered);
+        QVERIFY(noWasDefault);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("older layout"));
+        QVERIFY(messages.isEmpty());
     }
 
 private:

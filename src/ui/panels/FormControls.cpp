@@ -1,5 +1,7 @@
 #include "ui/panels/FormControls.h"
 
+#include "ui/panels/RowElision.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -9,6 +11,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QAbstractItemView>
+#include <QWheelEvent>
 
 // ---- EditField
 
@@ -64,7 +67,10 @@ QString PopupMenu::ShownText() const
 {
     if (currentIndex() < 0)
         return QString();
-    return fontMetrics().elidedText(currentText(), Qt::ElideRight, labelWidth());
+    QStringList labels;
+    for (int row = 0; row < count(); ++row)
+        labels.append(itemText(row));
+    return RowElision::Shown(labels, fontMetrics(), labelWidth()).value(currentIndex());
 }
 
 int PopupMenu::FullListWidth() const
@@ -102,6 +108,10 @@ bool PopupMenu::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip)
         refreshToolTip();  // a size or font may have changed while hidden
+    if (event->type() == QEvent::ToolTipChange && !m_settingTip) {
+        m_helpText = toolTip();  // the menu's own help text, as the form or a toolbar gave it
+        refreshToolTip();
+    }
     return QComboBox::event(event);
 }
 
@@ -118,10 +128,23 @@ void PopupMenu::changeEvent(QEvent *event)
         refreshToolTip();
 }
 
+void PopupMenu::wheelEvent(QWheelEvent *event)
+{
+    // A row is chosen only from the open list: a wheel turned while the pointer
+    // merely passes over the closed menu must not choose one (and send it). The
+    // open list takes the wheel itself, so this only ever sees a closed menu.
+    event->ignore();
+}
+
 void PopupMenu::refreshToolTip()
 {
     const QString full = currentIndex() >= 0 ? currentText() : QString();
-    setToolTip(ShownText() != full ? full : QString());
+    const QString tip = ShownText() != full ? full : m_helpText;
+    if (tip == toolTip())
+        return;
+    m_settingTip = true;
+    setToolTip(tip);
+    m_settingTip = false;
 }
 
 // ---- ListBox

@@ -37,8 +37,10 @@ protected:
 
 // Popup menu. Adding rows never chooses one (a QComboBox would choose its first
 // row by itself); Change follows every change of the chosen row, by the user or
-// by code. A chosen row wider than the menu shows elided, with its full label as
-// the tooltip, and the open list is as wide as its longest row.
+// by code, and only then: the wheel over the closed menu chooses nothing. A
+// chosen row wider than the menu shows elided, so that it never reads like
+// another row, with its full label as the tooltip (otherwise the tooltip is the
+// menu's own help text); the open list is as wide as its longest row.
 class PopupMenu : public QComboBox
 {
     Q_OBJECT
@@ -59,10 +61,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     int labelWidth() const;  // room for the label inside the closed menu
     void refreshToolTip();
+
+    QString m_helpText;          // the tooltip given to the menu from outside
+    bool m_settingTip = false;   // the menu itself is changing its tooltip
 };
 
 // List box with cells. CellAction reports a cell the user has finished editing;

@@ -12,7 +12,7 @@ std::optional<int> RawValue(const QString &text, int code, Test test)
     if (test == Test::Warning && !(typed < kWarningBound))
         return std::nullopt;
     const int raw = Spec::VVal(text, code);
-    if (raw > kLargestRaw)
+    if (raw < kSmallestRaw || raw > kLargestRaw)
         return std::nullopt;
     return raw;
 }

@@ -11,15 +11,17 @@ namespace RangeField {
 
 // The field's own test before anything is stored.
 enum class Test {
-    None,      // minimum fields, bar and graph maximum: any number
+    None,      // minimum fields, bar and graph maximum: any number the word holds
     GaugeMax,  // an empty text stores nothing (a figure below 1 is raised to "1" first)
     Warning,   // the typed figure must stay below 65535
 };
 
-// The unit keeps min, max and warn in two bytes: a larger raw value would reach
-// it wrapped (2000 typed as a voltage is 102000 raw, which two bytes turn into
-// 36464), so it is refused. Negative raw values are stored; the wire carries
-// their low 16 bits.
+// The unit keeps min, max and warn in one unsigned word: any other raw value
+// would reach it wrapped (2000 typed as a voltage is 102000 raw, which two bytes
+// turn into 36464; -40000 would arrive as 25536, a real threshold), so the field
+// refuses it. Only the fields refuse: the word's encoder and the layout files
+// keep what they are given.
+constexpr int kSmallestRaw = 0;
 constexpr int kLargestRaw = 65535;
 // The warning fields' bound on the typed figure, before it is scaled.
 constexpr double kWarningBound = 65535;

@@ -11,7 +11,7 @@ TypedLengthValidator::TypedLengthValidator(int limit, QObject *parent)
 
 QValidator::State TypedLengthValidator::validate(QString &input, int &) const
 {
-    if (input.size() <= m_limit || input == m_shown)
+    if (input == m_shown || (input.size() <= m_limit && TextBytes::Storable(input)))
         return Acceptable;
     return Invalid;
 }

@@ -4,6 +4,8 @@
 #include "platform/ToolBar.h"
 
 #include <QComboBox>
+#include <QFontInfo>
+#include <QPainter>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +44,41 @@ void fill(KillerToolBar &bar, bool preference, bool hiddenFirst = false)
     bar.NoCustomize = true;
     bar.Update();
 }
+// The window's text: 10-pixel DejaVu Sans.
+QFont windowFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    return font;
+}
+
+// The rows of an image that hold ink (dark pixels, as a caption draws them).
+QList<int> inkRows(const QImage &image)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 96 && qAlpha(image.pixel(x, y)) > 128) {
+                rows.append(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// How many rows of ink the caption has when nothing cuts it.
+int wholeCaptionRows(const QString &caption, const QFont &font)
+{
+    QImage image(200, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, 200, 60), Qt::AlignCenter, caption);
+    painter.end();
+    return int(inkRows(image).size());
+}
 } // namespace
 
 class ToolBarKit : public QObject
@@ -57,6 +94,8 @@ private slots:
     void setupNamesAndPlaces();
     void controlItemAtRightEnd();
     void maskMakesBackgroundTransparent();
+    void captionsAreWhole_data();
+    void captionsAreWhole();
 };
 
 void ToolBarKit::preferenceStartsWithFirstVisibleSelected_data()
@@ -182,6 +221,48 @@ void ToolBarKit::maskMakesBackgroundTransparent()
     QCOMPARE(qAlpha(masked.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(masked.pixel(10, 10)), 255);
     QVERIFY(ApplyIconMask(QImage(), pic).isNull());
+}
+
+void ToolBarKit::captionsAreWhole_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("layout toolbar") << false
+                                    << QStringList{"Save Layout", "Revert", "Clear Page", "Clear All"};
+    QTest::newRow("main pages") << true << QStringList{"Settings", "Layout", "Sensors", "Com"};
+}
+
+// Each caption under its icon shows every row of its letters (capitals, accents'
+// room and descenders alike), with the window's font as the system resolved it.
+void ToolBarKit::captionsAreWhole()
+{
+    QFETCH(bool, vertical);
+    QFETCH(QStringList, captions);
+    const QFont font = windowFont();
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(QFontInfo(font).pixelSize(), 10);
+    // A blank icon: the only ink in a button is its caption.
+    QImage blank(64, 64, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    KillerToolBar bar;
+    bar.setFont(font);
+    if (vertical)
+        bar.Setup(QStringLiteral("Main"), 2, 12, 70, 500, true, std::make_shared<KTBStyleFudge>(), 0, true, 64);
+    else
+        bar.Setup(QStringLiteral("Main"), 114, 18, 717, 50, false, std::make_shared<KTBStyleFudge>(), 0, false, 32);
+    for (const QString &caption : captions)
+        bar.CreateButton(caption, caption, caption, blank, blank, blank, blank, true, true);
+    bar.Update();
+    for (const QString &caption : captions) {
+        QToolButton *button = bar.Button(caption);
+        QVERIFY(button);
+        QVERIFY2(bar.rect().contains(button->geometry()), qPrintable(caption));
+        const int shown = int(inkRows(button->grab().toImage()).size());
+        QVERIFY2(shown >= wholeCaptionRows(caption, font),
+                 qPrintable(QStringLiteral("\"%1\" shows %2 of its %3 rows in a %4 px button")
+                                .arg(caption).arg(shown).arg(wholeCaptionRows(caption, font))
+                                .arg(button->height())));
+    }
 }
 
 QTEST_MAIN(ToolBarKit)

@@ -28,6 +28,36 @@ QWidget *controlBeside(const QLabel *label)
     }
     return best;
 }
+// Whether `shown` is made from `label`'s words, in their order: each shown word
+// is a word of the label, its initial, or (the last, before an ellipsis) its
+// beginning.
+bool readsFrom(const QString &label, QString shown)
+{
+    const QChar ellipsis(0x2026);
+    const bool cut = shown.endsWith(ellipsis);
+    if (cut)
+        shown.chop(1);
+    const QStringList words = label.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts = shown.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const QString &part = parts.at(i);
+        while (at < words.size() && words.at(at) != part && !(part.size() == 1 && words.at(at).startsWith(part))
+               && !(last && cut && words.at(at).startsWith(part)))
+            ++at;
+        if (at == words.size())
+            return false;
+        ++at;
+    }
+    return !parts.isEmpty() || cut;
+}
+
+// The choosers of the panel, and every other popup menu of the window.
+QList<PopupMenu *> everyPopup(VOZErod *w)
+{
+    return w->findChildren<PopupMenu *>();
+}
 } // namespace
 
 class PanelCaptions : public QObject
@@ -41,6 +71,9 @@ private slots:
     void captionsFit();
     void choosersElideLongRows_data();
     void choosersElideLongRows();
+    void noTwoRowsShowAlike_data();
+    void noTwoRowsShowAlike();
+    void ownHelpTextStaysWithoutElision();
 
 private:
     VOZErod *w = nullptr;
@@ -123,13 +156,87 @@ void PanelCaptions::choosersElideLongRows()
         if (shown == label) {
             QVERIFY(chooser->toolTip().isEmpty());
         } else {
-            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-            QVERIFY(label.startsWith(shown.chopped(1)));
+            QVERIFY2(readsFrom(label, shown), qPrintable(label + QStringLiteral(" shows ") + shown));
             QCOMPARE(chooser->toolTip(), label);
         }
     }
     QVERIFY(chooser->FullListWidth() >= longest);
     chooser->setCurrentIndex(-1);
+}
+
+void PanelCaptions::noTwoRowsShowAlike_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ecu");  // the data-item lists are built for each engine computer
+    const QStringList dataItems{"gtype", "ttype", "btype", "grtype"};
+    for (PopupMenu *popup : everyPopup(w)) {
+        const QString name = popup->objectName();
+        if (!dataItems.contains(name)) {
+            QTest::newRow(qPrintable(name)) << name << 0;
+            continue;
+        }
+        for (int ecu = 1; ecu <= 8; ++ecu)
+            QTest::newRow(qPrintable(QStringLiteral("%1 ecu %2").arg(name).arg(ecu))) << name << ecu;
+    }
+}
+
+// A closed popup menu never shows two different rows alike, in the window's
+// font at the menu's own width: the rows that would read alike when cut show
+// what tells them apart.
+void PanelCaptions::noTwoRowsShowAlike()
+{
+    QFETCH(QString, name);
+    QFETCH(int, ecu);
+    auto *popup = w->findChild<PopupMenu *>(name);
+    QVERIFY(popup);
+    QCOMPARE(QFontInfo(popup->font()).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(QFontInfo(popup->font()).pixelSize(), 10);
+    if (ecu > 0)
+        qobject_cast<SuperPop *>(popup)->Setup(ecu);
+    const int before = popup->currentIndex();
+    QHash<QString, QString> labelOf;  // shown text -> the label that shows it
+    for (int row = 0; row < popup->count(); ++row) {
+        const QString label = popup->itemText(row);
+        if (label.isEmpty())
+            continue;  // a separator
+        popup->setCurrentIndex(row);
+        const QString shown = popup->ShownText();
+        QVERIFY2(!shown.isEmpty(), qPrintable(label));
+        QVERIFY2(QFontMetrics(popup->font()).horizontalAdvance(shown) < popup->width(), qPrintable(shown));
+        const QString other = labelOf.value(shown, label);
+        QVERIFY2(other == label, qPrintable(QStringLiteral("\"%1\" and \"%2\" both show \"%3\"")
+                                                .arg(other, label, shown)));
+        labelOf.insert(shown, label);
+        if (shown != label)
+            QCOMPARE(popup->toolTip(), label);
+    }
+    popup->setCurrentIndex(before);
+    if (ecu > 0)
+        qobject_cast<SuperPop *>(popup)->Setup(1);
+}
+
+// A menu's own help text (the page selector's "Page") stays its tooltip while no
+// cut label needs the tooltip, and comes back once none does.
+void PanelCaptions::ownHelpTextStaysWithoutElision()
+{
+    QCOMPARE(w->Page->toolTip(), QStringLiteral("Page"));
+    for (int row = 0; row < w->Page->count(); ++row) {
+        w->Page->setCurrentIndex(row);
+        QCOMPARE(w->Page->toolTip(), QStringLiteral("Page"));
+    }
+    w->Page->setCurrentIndex(0);
+    // A menu with help text of its own and a label too wide for it.
+    PopupMenu *menu = w->vact;
+    const int before = menu->currentIndex();
+    menu->setToolTip(QStringLiteral("Vacuum units"));
+    menu->addItem(QStringLiteral("A label far too wide for this menu to show whole"));
+    menu->setCurrentIndex(menu->count() - 1);
+    QCOMPARE(menu->toolTip(), QStringLiteral("A label far too wide for this menu to show whole"));
+    menu->setCurrentIndex(0);
+    QCOMPARE(menu->toolTip(), QStringLiteral("Vacuum units"));
+    menu->removeItem(menu->count() - 1);
+    menu->setCurrentIndex(before);
+    menu->setToolTip(QString());
 }
 
 QTEST_MAIN(PanelCaptions)

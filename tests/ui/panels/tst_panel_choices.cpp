@@ -58,6 +58,7 @@ private slots:
     void textTyped_data();
     void textTyped();
     void textOfTenBytesKeptAndNotExtended();
+    void everyByteSurvivesFillAndEdit();
 
 private:
     std::unique_ptr<PanelWindow> f;
@@ -342,11 +343,14 @@ void PanelChoices::textTyped_data()
     QTest::newRow("nine letters, tenth refused")
         << "ABCDEFGHIJ" << "ABCDEFGHI" << QByteArray("ABCDEFGHI\0", 10);
     QTest::newRow("deleted") << "" << "" << QByteArray(10, '\0');
-    QTest::newRow("two-byte characters") << QString::fromUtf8("ééééé") << QString::fromUtf8("ééééé")
-                                         << QByteArray("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 10);
-    QTest::newRow("six two-byte characters cut after ten bytes")
-        << QString::fromUtf8("éééééé") << QString::fromUtf8("éééééé")
-        << QByteArray("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 10);
+    // One byte per character, as the preview draws them.
+    QTest::newRow("accented letters are one byte each") << QString::fromUtf8("ééééé") << QString::fromUtf8("ééééé")
+                                                        << QByteArray("\xE9\xE9\xE9\xE9\xE9\0\0\0\0\0", 10);
+    QTest::newRow("nine accented letters, tenth refused")
+        << QString::fromUtf8("°éüÿ±²µ×÷Ä") << QString::fromUtf8("°éüÿ±²µ×÷")
+        << QByteArray("\xB0\xE9\xFC\xFF\xB1\xB2\xB5\xD7\xF7\0", 10);
+    // A character without a byte of its own is refused; the others go on.
+    QTest::newRow("euro sign refused") << QString::fromUtf8("A€B") << "AB" << QByteArray("AB\0\0\0\0\0\0\0\0", 10);
 }
 
 void PanelChoices::textTyped()
@@ -366,7 +370,7 @@ void PanelChoices::textTyped()
         QTest::sendKeyEvent(QTest::Click, f->w->ttext, Qt::Key_unknown, QString(key), Qt::NoModifier);
     QCOMPARE(f->w->ttext->text(), field);
     QCOMPARE(t->text, stored);
-    QCOMPARE(f->host.sends, qMax<int>(1, qMin<int>(keys.size(), 9)));
+    QCOMPARE(f->host.sends, keys.isEmpty() ? 1 : field.size());  // one per accepted key
     QCOMPARE(f->waiting(), QList<QByteArray>{f->packetOf(*t)});
     QCOMPARE(f->packetOf(*t).mid(3, 10), stored);
 }
@@ -390,6 +394,29 @@ void PanelChoices::textOfTenBytesKeptAndNotExtended()
     QCOMPARE(t->text, QByteArray("ABCDEFGHI\0", 10));
     QTest::keyClicks(f->w->ttext, QStringLiteral("Z"));  // ten typed characters: refused
     QCOMPARE(f->w->ttext->text(), QStringLiteral("ABCDEFGHI"));
+}
+
+// Each byte the unit can hold, control bytes included, is shown as one
+// character and stored back unchanged when the user types elsewhere in the text:
+// "A", the byte, "B" selected, then "C" typed at the end.
+void PanelChoices::everyByteSurvivesFillAndEdit()
+{
+    auto t = f->add<Txt>(ObjKind::Txt);
+    for (int b = 0x01; b <= 0xFF; ++b) {
+        const QByteArray text = QByteArray("A") + char(b) + QByteArray("B\0\0\0\0\0\0\0", 8);
+        const QByteArray edited = QByteArray("A") + char(b) + QByteArray("BC\0\0\0\0\0\0", 8);
+        const QByteArray tag = QByteArray::number(b, 16);
+        t->text = text;
+        f->select(t);
+        QVERIFY2(f->w->ttext->text() == QString(QChar(u'A')) + QChar(b) + QChar(u'B'), tag);
+        QVERIFY2(t->text == text, tag);
+        f->resetCounts();
+        f->w->ttext->end(false);
+        QTest::keyClicks(f->w->ttext, QStringLiteral("C"));
+        QVERIFY2(t->text == edited, tag + " stored " + t->text.toHex(' '));
+        QVERIFY2(f->waiting() == QList<QByteArray>{f->packetOf(*t)}, tag);
+        QVERIFY2(f->packetOf(*t).mid(3, 10) == edited, tag);
+    }
 }
 
 QTEST_MAIN(PanelChoices)

@@ -37,6 +37,8 @@ QByteArrayList objectPackets(const QList<QByteArray> &waiting, const char *lette
 
 constexpr int kPlain = 1;   // RPM: raw value = the typed number
 constexpr int kVolts = 4;   // TPS Voltage: 5/255 V steps
+constexpr int kTrim = 67;   // Short Term O2 Correction: percent + 100
+constexpr int kMap = 7;     // Calculated MAP: gauge PSI up to 59
 
 struct FieldInfo
 {
@@ -114,7 +116,7 @@ void PanelFieldTable::typed_data()
     row("gmin emptied", "gmin", kPlain, "", {0}, 0);
     row("bmin letters", "bmin", kPlain, "abc", {0, 0, 0}, 0);
     row("gmin volts", "gmin", kVolts, "4.5", {204, 204, 230}, 230);
-    row("gmin negative", "gmin", kPlain, "-5", {0, -5}, 0xFFFB);
+    row("gmin negative refused", "gmin", kPlain, "-5", {0, 0}, 0);
     row("bmin 2000 V refused", "bmin", kVolts, "2000", {102, 1020, 10200, 10200}, 10200);
     row("gmax 2000 V refused", "gmax", kVolts, "2000", {102, 1020, 10200, 10200}, 10200);
     row("grmax 70000 refused", "grmax", kPlain, "70000", {7, 70, 700, 7000, 7000}, 7000);
@@ -122,8 +124,17 @@ void PanelFieldTable::typed_data()
     row("gmax 0 volts becomes 1", "gmax", kVolts, "0", {51}, 51);
     row("gmax emptied keeps", "gmax", kPlain, "", {500}, -1);
     row("bmax 0 stored", "bmax", kPlain, "0", {0}, 0);
-    row("grmax -3 stored", "grmax", kPlain, "-3", {0, -3}, 0xFFFD);
-    row("gwarn -5 stored", "gwarn", kPlain, "-5", {0, -5}, 0xFFFB);
+    row("grmax -3 refused", "grmax", kPlain, "-3", {0, 0}, 0);
+    row("gwarn -5 refused", "gwarn", kPlain, "-5", {0, 0}, 0);
+    // A raw value below 0 is refused in every field that can produce one (the
+    // gauge maximum raises any figure below 1 first).
+    row("bmin -1 V refused", "bmin", kVolts, "-1", {0, 0}, 0);
+    row("bmax -3 refused", "bmax", kPlain, "-3", {0, 0}, 0);
+    row("bwarn -40000 refused", "bwarn", kPlain, "-40000", {0, 0, 0, 0, 0, 0}, 0);
+    row("grmin trim -150 refused", "grmin", kTrim, "-150", {100, 99, 85, 85}, 85);
+    row("grwarn -5 refused", "grwarn", kPlain, "-5", {0, 0}, 0);
+    row("gmin MAP -20 psi refused", "gmin", kMap, "-20", {1013, 875, 875}, 875);
+    row("gwarn trim -101 refused", "gwarn", kTrim, "-101", {100, 99, 90, 90}, 90);
     row("bwarn 65534", "bwarn", kPlain, "65534", {6, 65, 655, 6553, 65534}, 65534);
     row("bwarn 70000 refused", "bwarn", kPlain, "70000", {7, 70, 700, 7000, 7000}, 7000);
     row("grwarn 65535 refused", "grwarn", kPlain, "65535", {6, 65, 655, 6553, 6553}, 6553);

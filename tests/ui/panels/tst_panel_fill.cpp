@@ -131,7 +131,10 @@ void PanelFill::fillNeverChanges()
     {
         const char *name;
         std::function<DisplayObjectPtr()> make;
+        const char *trigger = nullptr;  // the warn-trigger row shown, where the kind has one
     };
+    const char *above = "Trigger Warning Above Threshold";
+    const char *below = "Trigger Warning Below Threshold";
     const QList<Case> cases = {
         {"bar on TPS voltage, min 230", [&] {
              auto b = f.add<Bar>(ObjKind::Bar);
@@ -173,7 +176,37 @@ void PanelFill::fillNeverChanges()
         {"graph with set above 255", [&] {
              auto gr = f.add<Graph>(ObjKind::Graph);
              gr->set = 260; gr->type = 5; gr->min = 100; gr->max = 200; gr->width = 40; gr->height = 20;
-             return gr; }},
+             return gr; }, above},
+        // The warning bits: only bit 2 is the trigger, bits 3 to 7 are the unit's
+        // own, and bits 8 and up never reach a chooser. Each row follows one that
+        // shows other warning rows, so the fill changes the choosers' rows.
+        {"gauge warning above", [&] {
+             auto g = f.add<Gauge>(ObjKind::Gauge);
+             g->type = 1; g->max = 100; g->radius = 10; g->set = 4;
+             return g; }, above},
+        {"gauge with bits 3 to 7, warning below", [&] {
+             auto g = f.add<Gauge>(ObjKind::Gauge);
+             g->type = 1; g->max = 100; g->radius = 10; g->set = 250;
+             return g; }, below},
+        {"gauge with set above 255", [&] {
+             auto g = f.add<Gauge>(ObjKind::Gauge);
+             g->type = 1; g->max = 100; g->radius = 10; g->set = 261;
+             return g; }, above},
+        {"bar warning above", [&] {
+             auto b = f.add<Bar>(ObjKind::Bar);
+             b->type = 1; b->max = 100; b->width = 20; b->height = 5; b->set = 7;
+             return b; }, above},
+        {"bar with bits 3 to 7, warning below", [&] {
+             auto b = f.add<Bar>(ObjKind::Bar);
+             b->type = 1; b->max = 100; b->width = 20; b->height = 5; b->set = 248;
+             return b; }, below},
+        {"bar with set above 255", [&] {
+             auto b = f.add<Bar>(ObjKind::Bar);
+             b->type = 1; b->max = 100; b->width = 20; b->height = 5; b->set = 0x3F6;
+             return b; }, above},
+    };
+    const auto triggerChooser = [](ObjKind kind) {
+        return kind == ObjKind::Gauge ? "gwt" : kind == ObjKind::Bar ? "bwt" : "grwt";
     };
     for (const Case &c : cases) {
         const DisplayObjectPtr obj = c.make();
@@ -186,6 +219,8 @@ void PanelFill::fillNeverChanges()
                                                              .arg(QString::fromLatin1(c.name)).arg(pass + 1)
                                                              .arg(QString::fromLatin1(before.toHex()))
                                                              .arg(QString::fromLatin1(held(f, *obj).toHex()))));
+            if (c.trigger)
+                QCOMPARE(shown(f.w, triggerChooser(obj->Kind())), QString::fromLatin1(c.trigger));
             QVERIFY2(f.waiting().size() <= 1, c.name);
             for (const QByteArray &packet : f.waiting())
                 QVERIFY2(packet == f.packetOf(*obj), c.name);

@@ -80,9 +80,17 @@ void PanelRangeFields::barAndGraphMaxStoreZero()
     QCOMPARE(f->w->bmax->text(), QStringLiteral("0"));
     auto gr = f->add<Graph>(ObjKind::Graph);
     gr->type = 1;
+    gr->max = 100;
     f->select(gr);
+    f->w->grmax->setText(QStringLiteral("0"));
+    QCOMPARE(gr->max, 0);
+    // Below 0 the unit's word cannot hold it: the field keeps the text, the
+    // graph its maximum, and nothing is sent.
+    f->resetCounts();
     f->w->grmax->setText(QStringLiteral("-3"));
-    QCOMPARE(gr->max, -3);
+    QCOMPARE(f->w->grmax->text(), QStringLiteral("-3"));
+    QCOMPARE(gr->max, 0);
+    QCOMPARE(f->host.sends, 0);
 }
 
 void PanelRangeFields::conversionMenuFollowsTypeChooser()

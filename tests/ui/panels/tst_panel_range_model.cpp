@@ -1,6 +1,7 @@
 // What the range fields make of a typed text, without any widget: the raw value
 // stored for each data-item encoding, the warning fields' bound, the gauge
-// maximum's rules, and the refusal of raw values the unit's two bytes cannot hold.
+// maximum's rules, and the refusal of raw values the unit's word cannot hold
+// (above 65535 or below 0).
 #include "app/Spec.h"
 #include "ui/panels/RangeField.h"
 
@@ -42,7 +43,10 @@ void PanelRangeModel::rawValue_data()
     row("plain fraction", none, 1, "12.7", 12);
     row("plain empty", none, 1, "", 0);
     row("plain letters", none, 1, "abc", 0);
-    row("plain negative", none, 1, "-5", -5);
+    row("plain 0", none, 1, "0", 0);
+    row("plain negative", none, 1, "-5", kRefused);
+    row("plain -40000", none, 1, "-40000", kRefused);
+    row("plain -0.5 is 0", none, 1, "-0.5", 0);
     row("plain largest", none, 1, "65535", 65535);
     row("plain above two bytes", none, 1, "65536", kRefused);
     row("analogue voltage is plain", none, 85, "4.5", 4);
@@ -52,7 +56,7 @@ void PanelRangeModel::rawValue_data()
     row("volt 4.51", none, 53, "4.51", 231);
     row("volt 1200", none, 8, "1200", 61200);
     row("volt 2000 wraps", none, 4, "2000", kRefused);
-    row("volt negative", none, 6, "-1", -51);
+    row("volt negative", none, 6, "-1", kRefused);
     // Calculated O2, battery voltage, the O2 corrections: their encodings of 0.
     row("O2 empty", none, 5, "", 0);
     row("O2 14.7", none, 5, "14.7", 147);
@@ -60,7 +64,8 @@ void PanelRangeModel::rawValue_data()
     row("battery 12.6", none, 17, "12.6", 131);
     row("trim empty", none, 67, "", 100);
     row("trim -100", none, 68, "-100", 0);
-    row("trim -150 negative raw", none, 67, "-150", -50);
+    row("trim -150 negative raw", none, 67, "-150", kRefused);
+    row("trim -101 negative raw", none, 68, "-101", kRefused);
     // Calculated MAP: gauge PSI up to 59, absolute mbar above.
     row("MAP empty", none, 7, "", 1013);
     row("MAP 10 psi", none, 7, "10", 1702);
@@ -69,16 +74,20 @@ void PanelRangeModel::rawValue_data()
     row("MAP 60 mbar", none, 7, "60", 60);
     row("MAP 59 psi", none, 7, "59", 5078);
     row("MAP 70000 mbar", none, 7, "70000", kRefused);
+    row("MAP -20 psi negative raw", none, 7, "-20", kRefused);
     // Warning fields: the typed figure stays below 65535, and the raw value too.
     row("warn 65534", warn, 1, "65534", 65534);
     row("warn 65535", warn, 1, "65535", kRefused);
     row("warn 70000", warn, 1, "70000", kRefused);
-    row("warn -5", warn, 1, "-5", -5);
+    row("warn -5", warn, 1, "-5", kRefused);
+    row("warn -40000", warn, 1, "-40000", kRefused);
+    row("warn 0", warn, 1, "0", 0);
     row("warn empty", warn, 1, "", 0);
     row("warn letters", warn, 1, "xyz", 0);
     row("warn volt 300", warn, 4, "300", 15300);
     row("warn volt 2000 wraps", warn, 4, "2000", kRefused);
     row("warn trim empty", warn, 67, "", 100);
+    row("warn trim -150", warn, 67, "-150", kRefused);
     // Gauge maximum: an empty text stores nothing; numbers as the minimum.
     row("gmax empty", gmax, 1, "", kRefused);
     row("gmax 1", gmax, 1, "1", 1);

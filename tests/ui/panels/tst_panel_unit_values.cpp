@@ -71,8 +71,10 @@ void PanelUnitValues::rangeAndWarningFields()
     QCOMPARE(record, ObjectRecord::ForBar(*b, 1));
     QCOMPARE(word(record, 5), 230);      // min
     QCOMPARE(word(record, 7), 10200);    // max from "200"
-    QCOMPARE(word(record, 9), 0xFF01);   // warn -5 V = -255 steps: its low 16 bits
-    QCOMPARE(b->warn, -255);
+    // -5 V is -255 steps, below what the word holds: refused, so the unit keeps
+    // what the "-" typed first stored (0), not a wrapped 65281.
+    QCOMPARE(word(record, 9), 0);
+    QCOMPARE(b->warn, 0);
 }
 
 void PanelUnitValues::pressureConversion()
