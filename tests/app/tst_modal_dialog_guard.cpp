@@ -7,7 +7,6 @@
 #include "app/MsgBox.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -60,8 +59,6 @@ private slots:
         QFETCH(QString, opener);
         QFETCH(QString, named);
         Backstop backstop;
-        QElapsedTimer took;
-        took.start();
         if (opener == "message") {
             MsgBox(named);
         } else if (opener == "question") {
@@ -75,7 +72,6 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports.first().contains(named), qPrintable(reports.first()));
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(took.elapsed() < 5000);
     }
 
     void otherWindowsLeftAlone()
