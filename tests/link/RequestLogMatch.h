@@ -77,6 +77,9 @@ inline QString mismatch(const QList<QByteArray> &log, const QList<QByteArray> &e
 
 // The log with each repeat the link recorded as a retry taken out, for tests
 // that look at parts of it (its first requests, the latest batch, counts).
+// When the log was cleared after the connection opened, a retry from before
+// the clear could take out a repeat of the same request that belongs in the
+// log; where the expected requests hold such repeats, compare with mismatch().
 inline QList<QByteArray> withoutRetries(const QList<QByteArray> &log, const QList<QByteArray> &retried)
 {
     QList<QByteArray> out;
