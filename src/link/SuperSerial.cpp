@@ -161,6 +161,7 @@ void SuperSerial::Fail()
     bool gaveUp = false;
     if (p->FailCount <= FailLimit) {
         Packets.prepend(p);
+        m_retried.append(p->Final);
     } else {
         gaveUp = true;
         // Without an identification or a back-light answer there is no unit.
@@ -203,6 +204,7 @@ void SuperSerial::Connect()
         return;
     Opened = true;
     ++m_connectionCount;
+    m_retried.clear();
     m_portName = entry->name;
     emit Connecting();
 }

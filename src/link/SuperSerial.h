@@ -65,6 +65,11 @@ public:
     int ConnectionCount() const { return m_connectionCount; }
     // Name of the port opened last.
     QString PortName() const { return m_portName; }
+    // Every request given another attempt after a time-out or a refused reply,
+    // in order, since the port was last opened. The unit receives each such
+    // request again right behind the attempt that failed; this tells those
+    // repeats from any other.
+    const QList<QByteArray> &retriedRequests() const { return m_retried; }
 
     static bool IsObjectPacket(int type, const QByteArray &data);
 
@@ -87,4 +92,5 @@ private:
     int m_connectionCount = 0;
     QString m_portName;
     bool m_connecting = false;
+    QList<QByteArray> m_retried;
 };

@@ -1,6 +1,7 @@
 #include "app/ConfirmWin.h"
 #include "app/Resources.h"
 #include "app/Vers.h"
+#include "ModalDialogGuard.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +52,7 @@ bool ConfirmWindowsTest::ask(const QString &message, int defaultButton,
             QTimer::singleShot(5, *again);
     };
     QTimer::singleShot(0, *poll);
+    const ModalDialogGuard::Expected answeredHere;
     return ConfirmWin::Confirm(message, defaultButton);
 }
 

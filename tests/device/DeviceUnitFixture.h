@@ -6,6 +6,7 @@
 #include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
+#include "link/RequestLogMatch.h"
 #include "link/SuperSerial.h"
 #include "platform/SerialPortList.h"
 #include "sim/SimUnit.h"
@@ -78,6 +79,11 @@ struct DeviceUnitFixture
 
     // Requests the unit received, from the first "VV" on.
     QList<QByteArray> log() const { return sim->requestLog(); }
+    // The same, less the repeats the link recorded as its own retries.
+    QList<QByteArray> logWithoutRetries() const
+    {
+        return RequestLogMatch::withoutRetries(log(), w->Sline->retriedRequests());
+    }
 
     void connect()
     {

@@ -9,6 +9,7 @@
 #include "app/Spec.h"
 #include "app/Waits.h"
 #include "device/FirmwareImage.h"
+#include "link/RequestLogMatch.h"
 #include "link/SuperSerial.h"
 #include "platform/SerialPortList.h"
 #include "sim/SimUnit.h"
@@ -112,6 +113,12 @@ struct FirmwareFixture
     int requestCount(const QByteArray &request) const
     {
         return int(sim.requestLog().count(request));
+    }
+
+    // The unit's log less the repeats the link recorded as its own retries.
+    QList<QByteArray> requestsWithoutRetries() const
+    {
+        return RequestLogMatch::withoutRetries(sim.requestLog(), window->Sline->retriedRequests());
     }
 };
 

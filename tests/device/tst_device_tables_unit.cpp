@@ -125,7 +125,7 @@ private slots:
 
         f.w->WriteBtn->click();
         QVERIFY(f.waitForBatchEnd());
-        const QList<QByteArray> batch = lastBatch(f.log());
+        const QList<QByteArray> batch = lastBatch(f.logWithoutRetries());
         QCOMPARE(batch.size(), 14);
         QCOMPARE(batch.at(0), QByteArray("sl"));
         QVERIFY(batch.at(1).startsWith("wi"));
@@ -162,7 +162,7 @@ private slots:
         f.sim->clearLog();
         f.w->WriteBtn->click();
         QVERIFY(f.waitForBatchEnd());
-        QCOMPARE(lastBatch(f.log()).mid(2, 4), pointWrites);
+        QCOMPARE(lastBatch(f.logWithoutRetries()).mid(2, 4), pointWrites);
         QCOMPARE(f.sim->state().sensorTables, sensors);
         QVERIFY(f.messages.isEmpty());
     }

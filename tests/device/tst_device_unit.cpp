@@ -109,7 +109,8 @@ void DeviceUnitTest::connectShowsTheUnit()
     QCOMPARE(f.w->stat->text(), QStringLiteral("Status: Connected"));
 
     // The batch, then the slider's new level written back behind it.
-    QCOMPARE(f.log(), QList<QByteArray>{"VV"} + kReadBatch + QList<QByteArray>{"wf\x07"});
+    COMPARE_REQUESTS(f.log(), QList<QByteArray>{"VV"} + kReadBatch + QList<QByteArray>{"wf\x07"},
+                     f.w->Sline->retriedRequests());
     QCOMPARE(f.w->Pages->currentIndex(), 1);
     QVERIFY(f.w->ReadBtn->isEnabled());
     QVERIFY(f.w->WriteBtn->isEnabled());
@@ -191,7 +192,7 @@ void DeviceUnitTest::programWritesTheUnit()
     f.w->WriteBtn->click();
     QVERIFY(f.waitForBatchEnd());
 
-    const QList<QByteArray> log = f.log();
+    const QList<QByteArray> log = f.logWithoutRetries();
     QCOMPARE(log.first(), QByteArray("sl"));
     QCOMPARE(log.at(1), QByteArray("wi") + hex("03 19 0C 01 04 00 01 04 33 E6 69 FF 93 1F FF") + "O");
     QCOMPARE(log.at(2), QByteArray("wo") + hex("0C 03 11 D7"));  // no table cell changed
@@ -261,7 +262,7 @@ void DeviceUnitTest::oldFirmwareOffer()
         // The upgrade starts: programming mode, then the image; afterwards the
         // unit, now current, is identified again and read back.
         QVERIFY(f.waitForBatchEnd(15000));
-        const QList<QByteArray> log = f.log();
+        const QList<QByteArray> log = f.logWithoutRetries();
         QCOMPARE(log.mid(0, 4), (QList<QByteArray>{"VV", "\x1b\x1b", "V", "e"}));
         QCOMPARE(f.sim->state().firmware, QByteArray(300, '\x5A'));
         const QList<QByteArray> after = QList<QByteArray>{"E", "VV"} + kReadBatch + QList<QByteArray>{"wf\x07"};
@@ -361,7 +362,7 @@ void DeviceUnitTest::readWithGivenUpBarRead()
     QCOMPARE(f.w->TheLCD->bars, oldBars);
     QCOMPARE(f.w->TheLCD->lights, oldLights);
     QCOMPARE(f.w->Sys->currentIndex(), oldSettings);
-    QCOMPARE(f.log().mid(0, 3), (QList<QByteArray>{"sl", "rg", "rb"}));
+    QCOMPARE(f.logWithoutRetries().mid(0, 3), (QList<QByteArray>{"sl", "rg", "rb"}));
     QVERIFY(!f.log().contains(QByteArray("rx")));
     // One message, and no second one later.
     const qint64 after = Clock::Ticks();

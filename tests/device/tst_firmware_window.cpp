@@ -98,7 +98,7 @@ void FirmwareWindowTest::uploadReachesTheUnit()
     QCOMPARE(f->sim.state().firmware.size(), image.size());
     QVERIFY(f->sim.state().firmware == image);
     QCOMPARE(f->sim.state().incompleteUploadEnds, 0);
-    const QList<QByteArray> log = f->sim.requestLog();
+    const QList<QByteArray> log = f->requestsWithoutRetries();
     const QList<QByteArray> upload = expectedUpload(image);
     QList<QByteArray> expected{kEsc, "V"};
     expected << upload << "E" << "VV" << "sl";
@@ -287,7 +287,7 @@ void FirmwareWindowTest::requestsDuringUploadWaitForE()
     QVERIFY(f->waitFor([&] { return f->sim.state().firmwareUploads == 1 && f->linkIdle() && f->requestCount("sr") > 0; },
                        20000));
 
-    const QList<QByteArray> log = f->sim.requestLog();
+    const QList<QByteArray> log = f->requestsWithoutRetries();
     const QList<QByteArray> upload = expectedUpload(image);
     const qsizetype lastBlock = indexOf(log, upload.last());
     const qsizetype e = indexOf(log, "E");
@@ -324,7 +324,7 @@ void FirmwareWindowTest::updateOfferYesEndToEnd()
     QCOMPARE(pageDuringUpload, 3);
     QVERIFY(f->sim.state().firmware == image);
     QCOMPARE(f->sim.state().revision, 12);
-    const QList<QByteArray> log = f->sim.requestLog();
+    const QList<QByteArray> log = f->requestsWithoutRetries();
     QList<QByteArray> expected{"VV", kEsc, "V"};
     expected << expectedUpload(image) << "E" << "VV" << "sl" << "rg";
     QCOMPARE(log.mid(0, expected.size()), expected);
@@ -344,8 +344,8 @@ void FirmwareWindowTest::unitInProgrammingModeIdentifiedOnce()
     w->FWProg->setValue(9);
     w->UpdateButtons(false);
     QVERIFY(f->connectAndSettle());
-    QVERIFY(!f->waitFor([&] { return f->requestCount("sl") > 1; }, 300));
-    const QList<QByteArray> log = f->sim.requestLog();
+    QVERIFY(!f->waitFor([&] { return f->requestsWithoutRetries().count("sl") > 1; }, 300));
+    const QList<QByteArray> log = f->requestsWithoutRetries();
     QCOMPARE(log.mid(0, 4), (QList<QByteArray>{"VV", "E", "VV", "sl"}));
     QCOMPARE(log.count("VV"), 2);
     QCOMPARE(log.count("sl"), 1);

@@ -7,11 +7,22 @@
 
 #include <memory>
 
+#include <time.h>
+
 namespace probe {
 
 constexpr QRgb kBlack = 0xFF000000u;
 constexpr QRgb kGreen = 0xFF00C800u;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
+
+// Processor time this thread has used, in milliseconds. A bound on work done
+// that holds while other programs keep the machine busy, as wall time does not.
+inline qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 // A fresh white picture of the canvas's size.
 inline std::unique_ptr<Picture> canvasPicture()

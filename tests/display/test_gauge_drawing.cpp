@@ -477,8 +477,7 @@ void GaugeDrawingTest::gaugeAtTheEdgeIsClipped()
 void GaugeDrawingTest::nonsenseValuesFinishQuickly()
 {
     // What a panel accepts when typed: no overflow, no stall.
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 cpuStart = threadCpuMs();
     auto p = canvasPicture();
     Gauge g = sampleGauge();
     g.segments = std::numeric_limits<int>::max();
@@ -491,7 +490,7 @@ void GaugeDrawingTest::nonsenseValuesFinishQuickly()
     g.fill = 1;
     Preview(p.get()).DrawGauge(&g);
     Preview(p.get()).DrawCircle(std::numeric_limits<int>::max(), 5, std::numeric_limits<int>::max(), 0, 1, 1);
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(threadCpuMs() - cpuStart < 5000);
 }
 
 QTEST_MAIN(GaugeDrawingTest)

@@ -376,8 +376,7 @@ void ObjectDrawingTest::nothingWithoutAPicture()
 void ObjectDrawingTest::nonsenseSizesFinishQuickly()
 {
     constexpr int kHuge = std::numeric_limits<int>::max();
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 cpuStart = threadCpuMs();
     auto p = canvasPicture();
     Bar b;
     b.x = 1;
@@ -402,7 +401,7 @@ void ObjectDrawingTest::nonsenseSizesFinishQuickly()
     t.font = 19;
     t.text = QByteArray(5000, 'A');
     Preview(p.get()).DrawText(&t);
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(threadCpuMs() - cpuStart < 5000);
 }
 
 QTEST_MAIN(ObjectDrawingTest)

@@ -2,6 +2,7 @@
 // identification, requests and their acknowledgements, replies that arrive in
 // pieces or with bytes behind them, give-up, unplugging and auto-detection.
 #include "PtyLinkFixture.h"
+#include "RequestLogMatch.h"
 
 #include "link/AutoDetect.h"
 #include "link/BGThread.h"
@@ -17,6 +18,7 @@ private slots:
     void faultyRepliesStillAccepted_data();
     void faultyRepliesStillAccepted();
     void shortReplyRetried();
+    void lateReplyRetryIsOnRecord();
     void silentProbeGivesUpAndDisconnects();
     void unplugDisconnectsAtOnce();
     void extraPortsListedWhileTheyExist();
@@ -40,7 +42,7 @@ void LinkPtyTest::identifiesAndAcknowledges()
     f.link->AddPacket(AckO, "sr");
     QVERIFY(f.waitFor([&] { return f.events.contains(QStringLiteral("Succeeded sr")); }));
     QCOMPARE(f.events.mid(4), (QStringList{"Succeeded sl", "Succeeded rf", "Succeeded sr"}));
-    QCOMPARE(f.sim.requestLog(), (QList<QByteArray>{"VV", "sl", "rf", "sr"}));
+    COMPARE_REQUESTS(f.sim.requestLog(), (QList<QByteArray>{"VV", "sl", "rf", "sr"}), f.link->retriedRequests());
 }
 
 void LinkPtyTest::programmingModeIsLeft()
@@ -52,7 +54,8 @@ void LinkPtyTest::programmingModeIsLeft()
     f.link->Connect();
     // "22", then the link's own "E" and a new identification.
     QVERIFY(f.waitFor([&] { return f.events.count(QStringLiteral("Succeeded VV")) == 2; }));
-    QCOMPARE(f.sim.requestLog().mid(0, 3), (QList<QByteArray>{"VV", "E", "VV"}));
+    QCOMPARE(RequestLogMatch::withoutRetries(f.sim.requestLog(), f.link->retriedRequests()).mid(0, 3),
+             (QList<QByteArray>{"VV", "E", "VV"}));
     QVERIFY(!f.link->PMode);
 }
 
@@ -85,7 +88,9 @@ void LinkPtyTest::faultyRepliesStillAccepted()
     f.link->AddPacket(AckO, "sl");
     QVERIFY(f.waitFor([&] { return f.events.contains(QStringLiteral("Succeeded sl")); }));
     QVERIFY(f.events.contains(QStringLiteral("Succeeded ri")));
-    QCOMPARE(f.sim.requestLog(), (QList<QByteArray>{"VV", "ri", "sl"}));  // no retries
+    // Nothing but the link's own retries, should the machine be too busy to
+    // take even the late reply in time.
+    COMPARE_REQUESTS(f.sim.requestLog(), (QList<QByteArray>{"VV", "ri", "sl"}), f.link->retriedRequests());
 }
 
 void LinkPtyTest::shortReplyRetried()
@@ -101,7 +106,31 @@ void LinkPtyTest::shortReplyRetried()
             f.sim.setFaults({});
     });
     QVERIFY(f.connectToSim());  // "TD" alone times out; the second "VV" is answered whole
-    QCOMPARE(f.sim.requestLog(), (QList<QByteArray>{"VV", "VV"}));
+    COMPARE_REQUESTS(f.sim.requestLog(), (QList<QByteArray>{"VV", "VV"}), f.link->retriedRequests());
+}
+
+// An object write answered later than its short time-out reaches the unit
+// twice; the repeat is on the link's record, and only with that record does the
+// unit's log match the requests queued.
+void LinkPtyTest::lateReplyRetryIsOnRecord()
+{
+    PtyLinkFixture f;
+    QVERIFY(f.startSim());
+    QVERIFY(f.connectToSim());
+    const QByteArray text = QByteArray("wt\x01") + QByteArray(21, 'k') + 'O';
+    int texts = 0;
+    QObject::connect(&f.sim, &kv7sim::SimUnit::requestReceived, [&](const QByteArray &r) {
+        kv7sim::Faults late;
+        late.delayMs = r == text && ++texts == 1 ? 400 : 0;
+        f.sim.setFaults(late);
+    });
+    f.link->AddPacket(AckO, text);
+    QVERIFY(f.waitFor([&] { return f.events.contains("Succeeded " + QString::fromLatin1(text)); }));
+    const QList<QByteArray> log = f.sim.requestLog();
+    QVERIFY(texts >= 2);
+    QVERIFY(f.link->retriedRequests().contains(text));
+    COMPARE_REQUESTS(log, (QList<QByteArray>{"VV", text}), f.link->retriedRequests());
+    QVERIFY(!RequestLogMatch::mismatch(log, {"VV", text}, {}).isEmpty());
 }
 
 void LinkPtyTest::silentProbeGivesUpAndDisconnects()

@@ -31,6 +31,7 @@ private slots:
     void writesAndTimeouts_data();
     void writesAndTimeouts();
     void rejectedReplyRetriesAtHead();
+    void retryRecordHoldsOnlyRepeats();
     void identification_data();
     void identification();
     void identifyAloneWaitsThenTimesOut();
@@ -149,6 +150,8 @@ void LinkSuperSerialTest::writesAndTimeouts()
     for (const QByteArray &w : f.port->writes())
         QCOMPARE(w, data);  // the "sr" behind it never went out
     QCOMPARE(f.port->writes().size(), writes);
+    // Every write after the first is on record as a retry; the give-up is not.
+    QCOMPARE(f.link->retriedRequests(), QList<QByteArray>(writes - 1, data));
     QVERIFY(!f.link->CurrentPacket);
     QVERIFY(f.link->Packets.isEmpty());
     QVERIFY(!Spec::WaitR);
@@ -177,6 +180,35 @@ void LinkSuperSerialTest::rejectedReplyRetriesAtHead()
     QVERIFY(f.link->Packets.isEmpty());
     QCOMPARE(f.events, QStringList{"GaveUp sl"});
     QVERIFY(f.link->Opened);
+}
+
+// Requests answered at their first attempt leave no record; a time-out and a
+// refused reply each record the request once; a new connection starts afresh.
+void LinkSuperSerialTest::retryRecordHoldsOnlyRepeats()
+{
+    LinkFixture f;
+    f.connectUnit();
+    const QByteArray text = objectPacket("wt", 22, 2, 't');
+    f.link->AddPacket(AckO, "sl");
+    f.link->AddPacket(AckO, text);
+    f.link->AddPacket(AckO, "sr");
+    f.link->SendNext();
+    f.port->feed("O");  // "sl" answered
+    f.link->SendNext();
+    f.setTicks(f.link->CurrentPacket->Sent + 7);
+    f.link->SendNext();  // the text write timed out, written again
+    f.port->feed("O");
+    f.link->SendNext();
+    f.port->feed("X");  // "sr" refused
+    f.link->SendNext();
+    f.port->feed("O");
+    QCOMPARE(f.port->writes(), (QList<QByteArray>{"sl", text, text, "sr", "sr"}));
+    QCOMPARE(f.link->retriedRequests(), (QList<QByteArray>{text, "sr"}));
+
+    f.link->Disconnect();
+    QCOMPARE(f.link->retriedRequests().size(), 2);  // still readable after the link closed
+    f.connectUnit();
+    QVERIFY(f.link->retriedRequests().isEmpty());
 }
 
 void LinkSuperSerialTest::identification_data()

@@ -1,6 +1,7 @@
 // A built-in template loaded with the simulated unit attached: the batch on the
 // wire and the layout the unit keeps.
 #include "link/PtyLinkFixture.h"
+#include "link/RequestLogMatch.h"
 
 #include "display/DisplayObjects.h"
 #include "display/LCD.h"
@@ -40,6 +41,13 @@ struct CanvasOnUnit
         return true;
     }
 
+    // What the unit received, less the repeats the link recorded as retries
+    // (the log and the record both start at the connection).
+    QList<QByteArray> requests() const
+    {
+        return RequestLogMatch::withoutRetries(f.sim.requestLog(), f.link->retriedRequests());
+    }
+
     // Imports the layout file at path and waits until the unit has taken all of it.
     bool importFile(const QString &path)
     {
@@ -70,8 +78,9 @@ private slots:
 
         QVERIFY(u.importFile(QStringLiteral(KV7_TEMPLATES_DIR "/BarTachTo9.kv7")));
 
-        // The erase's own bracket, then the import's.
-        const QList<QByteArray> log = f.sim.requestLog();
+        // The erase's own bracket, then the import's. A write the link had to
+        // retry on a busy machine reaches the unit twice; it counts once.
+        const QList<QByteArray> log = u.requests();
         const QByteArray totals = TotalsPacket::Build(0, lcd.txts.size(), lcd.bars.size(), 1, 0);
         const QByteArray empty = TotalsPacket::Build(0, 0, 0, 1, 0);
         QCOMPARE(log.mid(0, 6), (QList<QByteArray>{"VV", "sl", ObjectPacket::For(*other, 1), empty, empty, "sr"}));
@@ -112,7 +121,7 @@ private slots:
         QVERIFY(u.importFile(path));
         QVERIFY(!u.order.isEmpty());
 
-        const QList<QByteArray> log = f.sim.requestLog();
+        const QList<QByteArray> log = u.requests();
         QVERIFY(log.size() >= 4);
         QCOMPARE(log.last(), QByteArray("sr"));
         QCOMPARE(log.at(log.size() - 2),

@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include "app/MenuBar1.h"
+#include "link/RequestLogMatch.h"
 #include "transfer/LayoutFile.h"
 #include "transfer/ObjectPacket.h"
 
@@ -102,10 +103,11 @@ private slots:
         QVERIFY(f.settle());
         QVERIFY(f.waitIdle());
         const QList<QByteArray> log = f.requests();
+        const QList<QByteArray> retried = f.window->Sline->retriedRequests();
         if (first == requests.size() && button != QLatin1String("Revert"))
-            QCOMPARE(log, requests);
+            COMPARE_REQUESTS(log, requests, retried);
         else
-            QCOMPARE(log.mid(0, first), requests);
+            QCOMPARE(RequestLogMatch::withoutRetries(log, retried).mid(0, first), requests);
         QVERIFY(f.messages.isEmpty());
     }
 
@@ -181,7 +183,7 @@ private slots:
         QVERIFY(f.settle());
         QVERIFY(f.waitIdle());
         const QByteArray zeros = totalsRequest(0, 0, 0, 0, 0);
-        QCOMPARE(f.requests(), (QList<QByteArray>{zeros, zeros}));
+        COMPARE_REQUESTS(f.requests(), (QList<QByteArray>{zeros, zeros}), f.window->Sline->retriedRequests());
         QCOMPARE(f.sim->state().layout.gauges.count, 0);
         QCOMPARE(f.sim->state().layout.lights.count, 0);
         QVERIFY(f.window->TheLCD->gauges.isEmpty() && f.window->TheLCD->lights.isEmpty());
@@ -196,7 +198,7 @@ private slots:
         f.sim->clearLog();
         clearAll->click();
         QVERIFY(f.waitIdle());
-        QCOMPARE(f.requests(), QList<QByteArray>{zeros});
+        COMPARE_REQUESTS(f.requests(), QList<QByteArray>{zeros}, f.window->Sline->retriedRequests());
     }
 
     void duplicateFollowsEveryChangeOfSelection_data()

@@ -92,6 +92,14 @@ private slots:
         fixture->holdSendsOnPanelPage();
     }
     void cleanupTestCase() { fixture.reset(); }
+    // A row that failed half-way leaves its object behind; the next row starts
+    // from an empty canvas all the same (five leftover graphs would refuse a sixth).
+    void cleanup()
+    {
+        const QList<DisplayObjectPtr> left = fixture->w->Order;
+        for (const DisplayObjectPtr &obj : left)
+            fixture->w->Editor->Remove(obj, false);
+    }
     void typed_data();
     void typed();
 
