@@ -51,7 +51,10 @@ void VOZErod::WriteBtn_Action()
 void VOZErod::ReadSettings()
 {
     // The layout first ("l" last of the five: it draws and rebuilds the order),
-    // then the tables, the settings, the back-light and the odometer.
+    // then the tables, the settings, the back-light and the odometer. A link
+    // that is not connected drops the batch, and nothing is read.
+    if (Sline->isConnected)
+        beginReadBack();
     Sline->AddPacket(AckO, TransferBracket::Open);
     for (const char *read : {"rg", "rb", "rx", "rt", "rl", "ra", "ri", "rf", "ro", "rz"})
         Sline->AddPacket(ReadBack, QByteArray(read));
