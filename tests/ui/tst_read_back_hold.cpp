@@ -120,15 +120,25 @@ private slots:
         QList<QPair<QByteArray, bool>> held;
         connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
             held.append({request.left(2), f.window->LayoutBeingRead() && !f.window->Page->isEnabled()});
+            // Save and Revert are refused as well, and wait for nothing.
+            if (request == "rb") {
+                QTimer::singleShot(0, this, [this] {
+                    f.window->KT1->Button(QStringLiteral("Save"))->click();
+                    f.window->KT1->Button(QStringLiteral("Revert"))->click();
+                });
+            }
         });
+        f.sim->clearLog();
         f.window->ReadBtn->click();
         QVERIFY(f.window->LayoutBeingRead());
         QVERIFY(f.waitFor([&] { return !f.window->LayoutBeingRead(); }));
         QVERIFY(f.waitIdle());
         disconnect(f.sim.get(), nullptr, this, nullptr);
+        // Only the read batch went out (a request the link tried again may show twice).
+        for (const QByteArray &request : f.requests())
+            QVERIFY2(request == "sl" || request == "sr" || request.startsWith('r'), request.toHex().constData());
         // Held from the first read to the last layout reply; free once it is applied.
-        QVERIFY(held.size() >= 5);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 6; ++i)
             QVERIFY2(held.at(i).second, held.at(i).first.constData());
         QVERIFY(f.window->Page->isEnabled());
         // Neither the read nor its hold set the busy flag.
