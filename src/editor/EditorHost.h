@@ -44,6 +44,10 @@ public:
     // selector has nothing to hold.
     virtual void HoldPage(bool hold) { (void)hold; }
 
+    // True while the unit's layout is being read back into the kind lists: the
+    // lists are half filled, and nothing may count, add, remove or move objects.
+    virtual bool LayoutBeingRead() const { return false; }
+
     // Holds the page for the lifetime of a scope.
     class PageHold
     {

@@ -54,9 +54,19 @@ bool LayoutEditor::shiftHeld() const
     return now.testFlag(Qt::ShiftModifier);
 }
 
+bool LayoutEditor::layoutBeingRead() const
+{
+    return m_host->LayoutBeingRead();
+}
+
+bool LayoutEditor::inputHeld() const
+{
+    return Spec::WaitR || layoutBeingRead();
+}
+
 bool LayoutEditor::Event_MouseDown(int x, int y, Qt::KeyboardModifiers modifiers)
 {
-    if (Spec::WaitR)
+    if (inputHeld())
         return false;
     m_lcd.SendCount = 0;
     const int X = ToDevice(x);
@@ -71,7 +81,7 @@ bool LayoutEditor::Event_MouseDown(int x, int y, Qt::KeyboardModifiers modifiers
     // The hit test waits until every queued request has left, so what the user
     // clicks is what the unit already has; the one in flight is not waited for.
     SuperSerial &link = m_host->Link();
-    if (!Waits::WaitUntil([&link] { return link.Packets.isEmpty(); }))
+    if (!Waits::WaitUntil([&link] { return link.Packets.isEmpty(); }) || layoutBeingRead())
         return false;
     // Read after the wait: the page selector may have changed meanwhile, and the
     // press must act on the page the user sees.

@@ -18,7 +18,9 @@ class QMimeData;
 // Page. Every change reaches the unit through the host's senders.
 //
 // While a batch runs with the unit connected (Spec::WaitR) presses, keys and
-// drops are ignored; drag steps, releases and the menu commands are not.
+// drops are ignored; drag steps, releases and the menu commands are not. While
+// the unit's layout is being read back, presses, keys and drops are ignored and
+// the menu commands refuse as well.
 class LayoutEditor : public QObject, public CanvasInteraction
 {
     Q_OBJECT
@@ -106,6 +108,12 @@ private:
     void nudge(int dx, int dy);
     void removeSelection();
     bool shiftHeld() const;
+    // Presses, keys and drops are ignored while a batch runs or a read-back
+    // is filling the lists.
+    bool inputHeld() const;
+    bool layoutBeingRead() const;
+    // Every selected object is on the page shown (true with nothing selected).
+    bool selectionShown() const;
 
     LCD &m_lcd;
     std::shared_ptr<EditorHost> m_host;

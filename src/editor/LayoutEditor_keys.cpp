@@ -9,9 +9,23 @@
 
 using namespace EditorGeometry;
 
+bool LayoutEditor::selectionShown() const
+{
+    const int page = m_lcd.CurrentPage();
+    for (const DisplayObjectPtr &obj : std::as_const(m_lcd.SelObj)) {
+        if (obj && obj->page != page)
+            return false;
+    }
+    return true;
+}
+
 bool LayoutEditor::Event_KeyDown(int key)
 {
-    if (Spec::WaitR)
+    if (inputHeld())
+        return false;
+    // The selection outlives a page change; what the canvas does not show is
+    // neither removed nor moved.
+    if (!selectionShown())
         return false;
     switch (key) {
     case Qt::Key_Backspace: removeSelection(); break;
@@ -70,6 +84,11 @@ void LayoutEditor::removeSelection()
 
 bool LayoutEditor::_EditDuplicate_Action()
 {
+    if (layoutBeingRead())
+        return true;
+    // The copies go onto the page shown, and each copy's totals pause pumps:
+    // the page must not change until the last copy is placed.
+    const EditorHost::PageHold hold(*m_host);
     // The bound is read again before every pass: each copy's totals pause pumps.
     for (qsizetype i = 0; i < m_lcd.SelObj.size(); ++i) {
         const DisplayObjectPtr source = m_lcd.SelObj.at(i);
@@ -158,6 +177,8 @@ bool LayoutEditor::_EditDuplicate_Action()
 
 bool LayoutEditor::_EditClear_Action()
 {
+    if (layoutBeingRead())
+        return true;
     const EditorHost::PageHold hold(*m_host);
     m_host->ShowEmptyPanel();
     m_lcd.setFocus();
@@ -171,6 +192,8 @@ bool LayoutEditor::_EditClear_Action()
 
 bool LayoutEditor::_EditClearPage_Action()
 {
+    if (layoutBeingRead())
+        return true;
     m_host->ClearPage(true);
     Event_EnableMenuItems();
     return true;

@@ -164,7 +164,7 @@ void LayoutEditor::drop(QDropEvent &event)
     // The drop point is where the last drag-over left the pointer.
     const QPoint p = event.position().toPoint();
     Event_DragOver(p.x(), p.y());
-    if (Spec::WaitR || !event.mimeData() || !event.mimeData()->hasFormat(kItemType)) {
+    if (inputHeld() || !event.mimeData() || !event.mimeData()->hasFormat(kItemType)) {
         event.ignore();
         return;
     }
@@ -180,7 +180,7 @@ void LayoutEditor::Event_DragOver(int x, int y)
 
 void LayoutEditor::Event_DropObject(const QMimeData *data)
 {
-    if (Spec::WaitR || !data || !data->hasFormat(kItemType))
+    if (inputHeld() || !data || !data->hasFormat(kItemType))
         return;
     // The kind and the point are taken now; the drag's own event loop is still
     // running, so the object, its batch and any message come from the main loop.
@@ -198,6 +198,9 @@ void LayoutEditor::Event_DropObject(const QMimeData *data)
 
 void LayoutEditor::addDropped(ObjKind kind, int x, int y)
 {
+    // A read-back begun since the drop has half filled the lists.
+    if (layoutBeingRead())
+        return;
     // Counted now: other handlers may have added or removed objects meanwhile.
     if (Count(kind) >= Limit(kind)) {
         MsgBox(LimitMessage(kind));

@@ -132,18 +132,21 @@ void LayoutTransfer::CloseBracket()
     m_link.AddPacket(AckO, TransferBracket::Close);
 }
 
-bool LayoutTransfer::AddObjects()
+bool LayoutTransfer::AddObjects(const std::function<void()> &then)
 {
     if (insideReplyOrStep()) {
-        Waits::Defer([this] { AddObjects(); });
+        Waits::Defer([this, then] { AddObjects(then); });
         return false;
     }
-    if (!RebuildOrder())
-        return false;
-    // The re-send pauses: the order just built must still be the page shown.
-    const PageHold hold(holdPage);
-    SendAll();
-    return true;
+    const bool renumbered = RebuildOrder();
+    if (renumbered) {
+        // The re-send pauses: the order just built must still be the page shown.
+        const PageHold hold(holdPage);
+        SendAll();
+    }
+    if (then)
+        then();
+    return renumbered;
 }
 
 bool LayoutTransfer::RebuildOrder()
@@ -243,7 +246,15 @@ bool LayoutTransfer::Import(const QByteArray &image, const std::function<bool()>
     // was erased, the page shown.
     const PageHold hold(holdPage);
 
-    if (file->askErase == 1 && askErase && askErase()) {
+    const bool erase = file->askErase == 1 && askErase && askErase();
+    // The question waits for the user; a read-back begun meanwhile leaves the
+    // kind lists half filled, and the layout's counts would come from them.
+    if (layoutBeingRead && layoutBeingRead()) {
+        if (error)
+            *error = QStringLiteral("The display's layout was being read; try again once it is shown.");
+        return false;
+    }
+    if (erase) {
         if (emptyPanel)
             emptyPanel();
         ClearPage(true);

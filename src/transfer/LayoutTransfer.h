@@ -55,8 +55,9 @@ public:
 
     // Rebuilds the drawing order of the page on screen from the stored pos
     // values; renumbers and re-sends the whole layout when they were not 1..N.
-    // Returns whether it renumbered. Inside a reply it runs later instead.
-    bool AddObjects();
+    // Returns whether it renumbered. Inside a reply it runs later instead;
+    // `then` runs once the rebuild and any re-send are done, either way.
+    bool AddObjects(const std::function<void()> &then = {});
     // The rebuild alone: renumbers when needed but sends nothing. Returns
     // whether it renumbered (the caller then owes the unit a SendAll).
     bool RebuildOrder();
@@ -88,6 +89,9 @@ public:
     // Set by the main window: told after page clearing or an import has changed
     // the selection behind the editor's back.
     std::function<void()> selectionChanged;
+    // Set by the main window: true while the unit's layout is being read back,
+    // when the kind lists are half filled and an import must not start.
+    std::function<bool()> layoutBeingRead;
     // Set by the main window when the editor provides creation and removal of its
     // own; without them the import and the page clearing use their own.
     std::function<DisplayObjectPtr(ObjKind)> addObject;

@@ -274,6 +274,12 @@ public:
     void ApplyOdometerReply(const QByteArray &response);   // "o"
     void ApplyBackLightReply(const QByteArray &response);  // "f"
     void ApplyLayoutReply(ObjKind kind, const QByteArray &response);  // "g", "b", "x", "t", "l"
+    // True from a read batch queued on a connected link until its light reply
+    // has been applied and the drawing order rebuilt (or the link gave up or
+    // closed). Meanwhile the kind lists are half read: the canvas ignores
+    // presses, keys and drops, the page selector is held, and the commands that
+    // act on the whole layout refuse.
+    bool LayoutBeingRead() const { return m_readsPending > 0; }
     void Options(int ecu); // Settings page rows and choosers for an engine computer type
     // Chooses row `index` of popup when it has that row (-1: none), else row 0.
     void ListSel(PopupMenu *popup, int index);
@@ -383,6 +389,15 @@ private:
     bool wellPressed();
     void dragFromWell(ImageWell *well, int number, int x, int y);
     int m_pageHolds = 0;
+    void updatePageSelector();
+    // Read batches pending (see LayoutBeingRead); a give-up or a closed link
+    // starts a new generation, so a rebuild still deferred from before it
+    // releases nothing of a later batch.
+    void beginReadBack();
+    void endReadBack(int generation);
+    void dropReadBacks();
+    int m_readsPending = 0;
+    int m_readGeneration = 0;
     bool m_wellDragStarted = false;  // the well's press has started its one drag
 public:
 

@@ -34,6 +34,7 @@ public:
             m_window.Info->setCurrentIndex(0);
     }
     void HoldPage(bool hold) override { m_window.HoldPage(hold); }
+    bool LayoutBeingRead() const override { return m_window.LayoutBeingRead(); }
 
 private:
     VOZErod &m_window;
@@ -73,5 +74,10 @@ void VOZErod::InstallEditor()
         if (editor)
             editor->Remove(obj, false);
     };
+    Transfer().layoutBeingRead = [this] { return LayoutBeingRead(); };
+    // A read batch cut short by a give-up or a closed link never gets its light
+    // reply: the editor is free again at once.
+    connect(Sline, &SuperSerial::GaveUp, this, [this] { dropReadBacks(); });
+    connect(Sline, &SuperSerial::Disconnected, this, [this] { dropReadBacks(); });
     Editor->Event_EnableMenuItems();
 }

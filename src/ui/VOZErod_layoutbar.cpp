@@ -51,6 +51,9 @@ void VOZErod::KT1_Open()
 
 void VOZErod::KT1_Action(const QString &name, const QString &)
 {
+    // Every button acts on the whole layout, which a read-back is still filling.
+    if (LayoutBeingRead())
+        return;
     const auto is = [&name](const char *word) {
         return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     };
@@ -86,8 +89,13 @@ void VOZErod::KT1_Action(const QString &name, const QString &)
 void VOZErod::HoldPage(bool hold)
 {
     m_pageHolds = std::max(0, m_pageHolds + (hold ? 1 : -1));
+    updatePageSelector();
+}
+
+void VOZErod::updatePageSelector()
+{
     if (Page)
-        Page->setEnabled(m_pageHolds == 0);
+        Page->setEnabled(m_pageHolds == 0 && !LayoutBeingRead());
 }
 
 void VOZErod::Page_Change()

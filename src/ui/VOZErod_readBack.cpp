@@ -5,7 +5,9 @@
 #include "device/LayoutReadBack.h"
 #include "display/DisplayObjects.h"
 #include "display/LCD.h"
+#include "transfer/LayoutTransfer.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 
 namespace {
@@ -21,8 +23,12 @@ void replaceList(QList<std::shared_ptr<T>> &list, const QList<DisplayObjectPtr> 
 void VOZErod::ApplyLayoutReply(ObjKind kind, const QByteArray &response)
 {
     const std::optional<QList<DisplayObjectPtr>> objects = LayoutReadBack::Objects(kind, response);
-    if (!objects || !TheLCD)
+    if (!objects || !TheLCD) {
+        // The batch's last reply came, unusable: there is nothing more to wait for.
+        if (kind == ObjKind::Light)
+            endReadBack(m_readGeneration);
         return;
+    }
     if (kind == ObjKind::Gauge) {
         // The first layout reply: nothing stays selected, the panel empties.
         for (const DisplayObjectPtr &obj : std::as_const(TheLCD->SelObj)) {
@@ -47,6 +53,33 @@ void VOZErod::ApplyLayoutReply(ObjKind kind, const QByteArray &response)
         // drawing order is rebuilt (which runs once the reply is done, and may
         // re-send the layout behind the batch).
         TheLCD->DrawMe();
-        AddObjects();
+        const int generation = m_readGeneration;
+        QPointer<VOZErod> self(this);
+        Transfer().AddObjects([self, generation] {
+            if (self)
+                self->endReadBack(generation);
+        });
     }
+}
+
+void VOZErod::beginReadBack()
+{
+    ++m_readsPending;
+    updatePageSelector();
+}
+
+void VOZErod::endReadBack(int generation)
+{
+    if (generation != m_readGeneration || m_readsPending == 0)
+        return;
+    --m_readsPending;
+    updatePageSelector();
+}
+
+void VOZErod::dropReadBacks()
+{
+    // The reads still queued went with the link's queue: none will come.
+    ++m_readGeneration;
+    m_readsPending = 0;
+    updatePageSelector();
 }

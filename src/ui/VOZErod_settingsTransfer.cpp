@@ -10,6 +10,7 @@
 #include "transfer/ObjectPacket.h"
 #include "ui/panels/FormControls.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QSlider>
 
@@ -36,6 +37,21 @@ double fieldNumber(const EditField *field)
 {
     return field ? Spec::TextToNumber(field->text()) : 0;
 }
+
+// Ends the editing of a cell still open in the list as Return would: the typed
+// text becomes the cell's, and the list's own handling of the change runs.
+void commitOpenCell(ListBox *list)
+{
+    QAbstractItemDelegate *delegate = list->itemDelegate();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            if (QWidget *editor = list->indexWidget(list->model()->index(row, column))) {
+                emit delegate->commitData(editor);
+                emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+        }
+    }
+}
 } // namespace
 
 void VOZErod::ReadBtn_Action()
@@ -51,7 +67,10 @@ void VOZErod::WriteBtn_Action()
 void VOZErod::ReadSettings()
 {
     // The layout first ("l" last of the five: it draws and rebuilds the order),
-    // then the tables, the settings, the back-light and the odometer.
+    // then the tables, the settings, the back-light and the odometer. A link
+    // that is not connected drops the batch, and nothing is read.
+    if (Sline->isConnected)
+        beginReadBack();
     Sline->AddPacket(AckO, TransferBracket::Open);
     for (const char *read : {"rg", "rb", "rx", "rt", "rl", "ra", "ri", "rf", "ro", "rz"})
         Sline->AddPacket(ReadBack, QByteArray(read));
@@ -60,6 +79,10 @@ void VOZErod::ReadSettings()
 
 void VOZErod::WriteSettings()
 {
+    // The Read and Program buttons take no focus, so a cell being typed into is
+    // still open: the unit gets what the screen shows (Settings and Sensors alike).
+    for (ListBox *list : findChildren<ListBox *>())
+        commitOpenCell(list);
     SettingsRecord settings;
     settings.ecuType = rowCode(Sys);
     settings.demon = checked(demon);

@@ -54,6 +54,9 @@ void VOZErod::ClearPage(bool sendNow) { Transfer().ClearPage(sendNow); }
 
 void VOZErod::LoadFile(const QByteArray &layoutData)
 {
+    // Templates and imports add to the layout, which a read-back is still filling.
+    if (LayoutBeingRead())
+        return;
     QByteArray image = layoutData;
     if (image.isEmpty()) {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Select an LCD layout to open"),

@@ -55,8 +55,12 @@ public:
     void UpdateTotals() override { transfer.UpdateTotals(); }
     void ClearPage(bool sendNow) override { transfer.ClearPage(sendNow); }
     void ShowEmptyPanel() override { ++emptyPanelCalls; }
+    void HoldPage(bool hold) override { pageHolds += hold ? 1 : -1; }
+    bool LayoutBeingRead() const override { return reading; }
 
     SuperSerial link;
+    int pageHolds = 0;     // holds of the page shown still open
+    bool reading = false;  // the unit's layout is being read back
     QList<DisplayObjectPtr> order;
     LayoutTransfer transfer;
     int emptyPanelCalls = 0;

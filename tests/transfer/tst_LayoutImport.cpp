@@ -168,6 +168,45 @@ private slots:
         QVERIFY(!Spec::WaitR);
     }
 
+    // A read-back of the unit's layout running, or begun while the erase question
+    // was open: the kind lists are half filled, so nothing is erased, added or sent.
+    void readBackRefusesTheImport_data()
+    {
+        QTest::addColumn<int>("askErase");
+        QTest::addColumn<bool>("readingBefore");  // already reading when the import starts
+        QTest::newRow("reading, no question") << 0 << true;
+        QTest::newRow("reading, question") << 1 << true;
+        QTest::newRow("read begins during the question") << 1 << false;
+    }
+    void readBackRefusesTheImport()
+    {
+        QFETCH(int, askErase);
+        QFETCH(bool, readingBefore);
+        TransferFixture f;
+        Spec::LinkConnected = [] { return true; };
+        auto g = f.add(f.lcd.gauges, 2, 1);
+        f.order = {g};
+        bool reading = readingBefore;
+        f.transfer.layoutBeingRead = [&reading] { return reading; };
+        const auto erase = [&reading] {
+            reading = true;
+            return true;
+        };
+        QString error;
+        QVERIFY(!f.transfer.Import(bytes({2, askErase, 1}) + gaugeRecord(30), erase, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(f.queued().isEmpty());
+        QCOMPARE(f.order, QList<DisplayObjectPtr>{g});
+        QCOMPARE(f.lcd.gauges.size(), 1);
+        QVERIFY(!Spec::WaitR);
+
+        // Once the read is over the same image comes in.
+        reading = false;
+        f.transfer.layoutBeingRead = [&reading] { return reading; };
+        QVERIFY(f.transfer.Import(bytes({2, 0, 1}) + gaugeRecord(30), {}));
+        QCOMPARE(f.lcd.gauges.size(), 2);
+    }
+
     void busyFlagOnlyWithAUnit()
     {
         TransferFixture f;

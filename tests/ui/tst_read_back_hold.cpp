@@ -1,0 +1,220 @@
+// The read batch holds the editor: whatever the user does while the unit's
+// layout is being read back into the canvas, against a unit that answers late,
+// the unit ends holding every object of every page and the canvas shows them.
+// A read cut off by a give-up frees the editor at once.
+#include "LayoutWindowFixture.h"
+
+#include "app/ConfirmWin.h"
+#include "app/MenuBar1.h"
+#include "device/UnitLayout.h"
+#include "transfer/LayoutFile.h"
+#include "ui/panels/Palette.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+enum class Start { Revert, Read };
+enum class Action { ArrowKey, PaletteDrop, ClearAll, ClearPage, PageChange, Import };
+} // namespace
+Q_DECLARE_METATYPE(Start)
+Q_DECLARE_METATYPE(Action)
+
+class ReadBackHoldTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MenuBar1::instance();
+        QVERIFY(f.open());
+        ConfirmWin::SetAnswerForTests([](const QString &) { return false; });
+        QVERIFY(f.connectToSim());
+        // The unit holds objects of every kind on three pages, and has stored them.
+        UnitLayout::Fill(f.sim->state(), {3, 4, 3, 3, 1}, 3);
+        f.sim->state().savedLayout = f.sim->state().layout;
+        stored = f.sim->state().layout;
+    }
+    void cleanup() { f.close(); }
+
+    void actionDuringTheReadLosesNothing_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<Action>("action");
+        // The request whose arrival starts the action: before any kind is read,
+        // or (for the page change, which needs objects to renumber) half-way.
+        QTest::addColumn<QByteArray>("during");
+        QTest::addColumn<int>("delayMs");
+        const struct
+        {
+            const char *name;
+            Action action;
+            const char *during;
+        } actions[] = {
+            {"arrow key", Action::ArrowKey, "rg"},   {"palette drop", Action::PaletteDrop, "rg"},
+            {"Clear All", Action::ClearAll, "rg"},   {"Clear Page", Action::ClearPage, "rg"},
+            {"page change", Action::PageChange, "rx"}, {"import", Action::Import, "rg"},
+        };
+        for (const Start start : {Start::Revert, Start::Read}) {
+            for (const auto &a : actions) {
+                for (const int delay : {0, 20, 40}) {
+                    QTest::addRow("%s, %s, %d ms", start == Start::Revert ? "Revert" : "Read", a.name, delay)
+                        << start << a.action << QByteArray(a.during) << delay;
+                }
+            }
+        }
+    }
+    void actionDuringTheReadLosesNothing()
+    {
+        QFETCH(Start, start);
+        QFETCH(Action, action);
+        QFETCH(QByteArray, during);
+        QFETCH(int, delayMs);
+        f.sim->setFaults({.delayMs = delayMs});
+        bool fired = false;
+        bool done = false;
+        connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
+            if (fired || request != during)
+                return;
+            fired = true;
+            // From the event loop, as the user's own input arrives.
+            QTimer::singleShot(0, this, [&] {
+                act(action);
+                done = true;
+            });
+        });
+
+        if (start == Start::Revert)
+            f.window->KT1->Button(QStringLiteral("Revert"))->click();
+        else
+            f.window->ReadBtn->click();
+        QVERIFY(f.waitFor([&] { return done; }));
+        QVERIFY(f.waitFor([&] { return !f.window->LayoutBeingRead(); }));
+        QVERIFY(f.waitIdle());
+        QVERIFY(f.settle());
+        QVERIFY(f.waitIdle());
+        disconnect(f.sim.get(), nullptr, this, nullptr);
+
+        // Every object of every page is on the unit, in its place, and on the canvas.
+        QVERIFY(f.sim->state().layout == stored);
+        QCOMPARE(f.window->TheLCD->gauges.size(), stored.gauges.count);
+        QCOMPARE(f.window->TheLCD->txts.size(), stored.texts.count);
+        QCOMPARE(f.window->TheLCD->bars.size(), stored.bars.count);
+        QCOMPARE(f.window->TheLCD->lights.size(), stored.lights.count);
+        QCOMPARE(f.window->TheLCD->Graphs.size(), stored.graphs.count);
+        QCOMPARE(f.window->Page->currentIndex(), 0);
+        // The page shown is drawn from them: a text, a gauge, a bar and a light.
+        QCOMPARE(f.window->Order.size(), 4);
+        // The editor is free again.
+        QVERIFY(f.window->Page->isEnabled());
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    void holdCoversTheReadAndEndsWithIt()
+    {
+        f.sim->setFaults({.delayMs = 20});
+        // Sampled whenever the unit is asked for something.
+        QList<QPair<QByteArray, bool>> held;
+        connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
+            held.append({request.left(2), f.window->LayoutBeingRead() && !f.window->Page->isEnabled()});
+            // Save and Revert are refused as well, and wait for nothing.
+            if (request == "rb") {
+                QTimer::singleShot(0, this, [this] {
+                    f.window->KT1->Button(QStringLiteral("Save"))->click();
+                    f.window->KT1->Button(QStringLiteral("Revert"))->click();
+                });
+            }
+        });
+        f.sim->clearLog();
+        f.window->ReadBtn->click();
+        QVERIFY(f.window->LayoutBeingRead());
+        QVERIFY(f.waitFor([&] { return !f.window->LayoutBeingRead(); }));
+        QVERIFY(f.waitIdle());
+        disconnect(f.sim.get(), nullptr, this, nullptr);
+        // Only the read batch went out (a request the link tried again may show twice).
+        for (const QByteArray &request : f.requests())
+            QVERIFY2(request == "sl" || request == "sr" || request.startsWith('r'), request.toHex().constData());
+        // Held from the first read to the last layout reply; free once it is applied.
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(held.at(i).second, held.at(i).first.constData());
+        QVERIFY(f.window->Page->isEnabled());
+        // Neither the read nor its hold set the busy flag.
+        QVERIFY(!Spec::WaitR);
+
+        // Free again: Clear All acts.
+        f.window->KT1->Button(QStringLiteral("ClearA"))->click();
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.sim->state().layout.gauges.count, 0);
+        QVERIFY(f.window->TheLCD->gauges.isEmpty());
+    }
+
+    void giveUpDuringTheReadLeavesTheCanvasUsable()
+    {
+        // The unit stops answering at the texts; the link tries again, then
+        // gives the request up and drops the rest of the batch.
+        connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [this](const QByteArray &request) {
+            if (request == "rt")
+                f.sim->setFaults({.silent = true});
+        });
+        f.window->KT1->Button(QStringLiteral("Revert"))->click();
+        QVERIFY(f.waitFor([this] { return f.sim->faults().silent; }));
+        QVERIFY(f.window->LayoutBeingRead());
+        QVERIFY(!f.window->Page->isEnabled());
+        QVERIFY(f.waitFor([this] { return !f.messages.isEmpty(); }, 60000));
+        disconnect(f.sim.get(), nullptr, this, nullptr);
+        f.sim->setFaults({});
+        QVERIFY(f.waitIdle());
+        QVERIFY(!f.window->LayoutBeingRead());
+        QVERIFY(f.window->Page->isEnabled());
+        QVERIFY(f.window->Sline->isConnected);
+
+        // The canvas takes a drop again, and the unit gets the new text.
+        const qsizetype texts = f.window->TheLCD->txts.size();
+        std::unique_ptr<QMimeData> data(Palette::DragData(2));
+        QDropEvent drop(QPointF(90, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        f.window->Editor->drop(drop);
+        QVERIFY(f.waitFor([&] { return f.window->TheLCD->txts.size() == texts + 1; }));
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.sim->state().layout.texts.count, int(texts + 1));
+        // The page selector changes the page shown again.
+        QTest::keyClick(f.window->Page, Qt::Key_Down);
+        QCOMPARE(f.window->Page->currentIndex(), 1);
+    }
+
+private:
+    void act(Action action)
+    {
+        VOZErod *w = f.window;
+        switch (action) {
+        case Action::ArrowKey: QTest::keyClick(w->TheLCD, Qt::Key_Left); break;
+        case Action::PaletteDrop: {
+            std::unique_ptr<QMimeData> data(Palette::DragData(2));
+            QDropEvent drop(QPointF(90, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            w->Editor->drop(drop);
+            // The drop's object is made from the event loop, after the drop returns.
+            f.settle();
+            break;
+        }
+        case Action::ClearAll: w->KT1->Button(QStringLiteral("ClearA"))->click(); break;
+        case Action::ClearPage: w->KT1->Button(QStringLiteral("ClearP"))->click(); break;
+        case Action::PageChange: QTest::keyClick(w->Page, Qt::Key_Down); break;
+        case Action::Import: {
+            auto gauge = std::make_shared<Gauge>();
+            gauge->x = 50;
+            gauge->y = 30;
+            gauge->radius = 12;
+            w->LoadFile(LayoutFile::Write({gauge}));
+            break;
+        }
+        }
+    }
+
+    LayoutWindowFixture f;
+    kv7sim::Layout stored;
+};
+
+QTEST_MAIN(ReadBackHoldTest)
+#include "tst_read_back_hold.moc"
