@@ -3,7 +3,6 @@
 // seen at every read. A temporary folder stands in for /dev.
 #include "platform/SerialPortList.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,14 +29,6 @@ private:
     {
         QFile f(path);
         return f.open(QIODevice::WriteOnly);
-    }
-    // Pumps events until done() holds or five seconds have passed.
-    static bool eventually(const std::function<bool()> &done)
-    {
-        const QDeadlineTimer deadline(5000);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(5);
-        return done();
     }
     QStringList names() const
     {
@@ -118,7 +109,8 @@ void SerialPortListTest::changeInFolderWalksAgain()
         QVERIFY(QFile::rename(device(QStringLiteral("ttyS0")), device(QStringLiteral("ttyUSB1"))));
     else
         QVERIFY(QFile::setPermissions(device(QStringLiteral("ttyS0")), QFile::ReadOwner | QFile::WriteOwner));
-    QVERIFY2(eventually([this] { SerialPorts::Count(); return m_walks == 2; }), "no second walk");
+    // The watch reports through the event loop: the walk follows soon, not at once.
+    QTRY_COMPARE_WITH_TIMEOUT((SerialPorts::Count(), m_walks), 2, 5000);
     QCOMPARE(names(), expected);
     for (int i = 0; i < 5; ++i)
         SerialPorts::Count();
@@ -132,7 +124,7 @@ void SerialPortListTest::changeInFolderWalksAgain()
 void SerialPortListTest::vanishedDeviceFileLeftOutAtOnce()
 {
     QVERIFY(makeFile(device(QStringLiteral("ttyUSB0"))));
-    QVERIFY(eventually([this] { return SerialPorts::Count() == 2; }));
+    QTRY_COMPARE_WITH_TIMEOUT(SerialPorts::Count(), 2, 5000);
     const int walks = m_walks;
     QVERIFY(QFile::remove(device(QStringLiteral("ttyUSB0"))));
     QCOMPARE(SerialPorts::Count(), 1);
