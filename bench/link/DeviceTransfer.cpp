@@ -3,6 +3,8 @@
 // - read-back: from "VV" written to the acknowledgement of "sr" of the read batch
 //   of a unit holding the largest layout, with the canvas drawn and the drawing
 //   order rebuilt by then (13 requests);
+// - the same read-back with the machine's own port list and the port watcher
+//   running, as in the program;
 // - Program with 120 changed calibration cells: from "sl" written to the
 //   acknowledgement of "sr" (130 requests).
 // The floor of a batch: every request takes the line time of its request and
@@ -13,8 +15,10 @@
 
 #include "BenchSupport.h"
 
+#include "app/App.h"
 #include "app/Spec.h"
 #include "display/LCD.h"
+#include "link/BGThread.h"
 #include "link/Packet.h"
 #include "link/SuperSerial.h"
 #include "platform/SerialPortList.h"
@@ -138,7 +142,27 @@ void report(benchmark::State &state, double total, double floor)
     }
 }
 
-void BM_ReadBackLargestLayout(benchmark::State &state)
+// With the machine's own port list and the port watcher running, as in the
+// program: the watcher's passes and the probe timer read the list meanwhile.
+struct RealPortList
+{
+    BGThread watcher;
+    RealPortList()
+    {
+        SerialPorts::ResetSource();
+        watcher.CurPorts = SerialPorts::Count();  // nothing new to detect
+        App::TheThread = &watcher;
+        watcher.Run();
+    }
+    ~RealPortList()
+    {
+        watcher.Stop();
+        App::TheThread = nullptr;
+        SerialPorts::SetSourceForTests([] { return SerialPorts::ExtraPorts(); });
+    }
+};
+
+void readBack(benchmark::State &state)
 {
     Bench &b = bench();
     if (!b.ready) {
@@ -167,6 +191,17 @@ void BM_ReadBackLargestLayout(benchmark::State &state)
         waitFor([&] { return b.idle(); }, 2000);
     }
     report(state, total, floor);
+}
+
+void BM_ReadBackLargestLayout(benchmark::State &state)
+{
+    readBack(state);
+}
+
+void BM_ReadBackLargestLayoutRealPorts(benchmark::State &state)
+{
+    RealPortList ports;
+    readBack(state);
 }
 
 void BM_Program120Cells(benchmark::State &state)
@@ -213,6 +248,7 @@ void BM_Program120Cells(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ReadBackLargestLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadBackLargestLayoutRealPorts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Program120Cells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)

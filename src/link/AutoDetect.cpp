@@ -7,16 +7,48 @@
 #include "link/SuperSerial.h"
 #include "platform/SerialPortList.h"
 
+#include <algorithm>
+
 namespace {
 // A freshly plugged adapter needs a moment before it answers.
 constexpr qint64 kSettleTicks = 60;
 // How long a tried port has to identify itself once it is open.
 constexpr qint64 kAnswerTicks = 20;
+constexpr int kForgivenStalls = 10;
 
-bool waitTicks(qint64 ticks, const std::function<bool()> &until = {})
+bool waitTicks(qint64 ticks)
 {
     const qint64 start = Clock::Ticks();
-    return Waits::WaitUntil([&] { return (until && until()) || Clock::Ticks() > start + ticks; });
+    return Waits::WaitUntil([&] { return Clock::Ticks() > start + ticks; });
+}
+
+// Waits until answered() or the tried port has had its time to answer: 20 ticks
+// in which the program was handling events. A stall of the window (a slow paint,
+// a slow read of the port list, a busy machine) counts as two ticks at most and
+// always leaves the port two more, so the scan never gives up a unit that was not
+// yet asked, or whose answer is waiting unread. Only the first few stalls are
+// forgiven, so a window that stalls at every turn still ends its wait.
+bool awaitIdentification(const std::function<bool()> &answered)
+{
+    const qint64 windowMs = kAnswerTicks * 1000 / 60;
+    const qint64 stallMs = 2 * 1000 / 60;
+    qint64 last = Clock::Milliseconds();
+    qint64 listened = 0;
+    int forgiven = 0;
+    return Waits::WaitUntil([&] {
+        if (answered())
+            return true;
+        const qint64 now = Clock::Milliseconds();
+        const qint64 gap = now - last;
+        last = now;
+        if (gap > stallMs && forgiven < kForgivenStalls) {
+            ++forgiven;
+            listened = std::min(listened + stallMs, windowMs - stallMs);
+            return false;
+        }
+        listened += gap;
+        return listened > windowMs;
+    });
 }
 } // namespace
 
@@ -53,7 +85,7 @@ bool AutoDetect()
         const auto stillOurs = [link, ours, before] {
             return link->Opened && ours != before && link->ConnectionCount() == ours;
         };
-        if (stillOurs() && !waitTicks(kAnswerTicks, [&] { return Spec::Detected || !stillOurs(); })) {
+        if (stillOurs() && !awaitIdentification([&] { return Spec::Detected || !stillOurs(); })) {
             shuttingDown = true;
             break;
         }

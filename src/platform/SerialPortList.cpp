@@ -1,7 +1,11 @@
 #include "platform/SerialPortList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
 #include <QSerialPortInfo>
+#include <QThread>
 
 namespace {
 std::function<QList<SerialPortEntry>()> &testSource()
@@ -15,14 +19,80 @@ QChar asciiLower(QChar c)
     return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
 }
 
-QList<SerialPortEntry> systemPorts()
+QList<SerialPortEntry> walkSystemPorts()
 {
     QList<SerialPortEntry> ports;
     const auto infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : infos)
         ports.append({info.portName(), info.systemLocation()});
-    ports.append(SerialPorts::ExtraPorts());
     return ports;
+}
+
+// The last walk of the system's ports and the watch that says when it is stale.
+struct KeptWalk
+{
+    std::function<QList<SerialPortEntry>()> walk = walkSystemPorts;
+    QString folder = QStringLiteral("/dev");
+    QPointer<QFileSystemWatcher> watcher;  // owned by the application
+    bool watching = false;
+    bool stale = true;
+    QList<SerialPortEntry> ports;
+};
+
+KeptWalk &kept()
+{
+    static KeptWalk k;
+    return k;
+}
+
+void forgetWatch()
+{
+    KeptWalk &k = kept();
+    delete k.watcher.data();
+    k.watching = false;
+    k.stale = true;
+    k.ports.clear();
+}
+
+// Whether changes in the folder are being noticed. The watch lives on the main
+// thread and reports through its event loop; without one, every read walks.
+bool watched()
+{
+    KeptWalk &k = kept();
+    if (k.watcher)
+        return k.watching;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    k.watcher = new QFileSystemWatcher(app);
+    QObject::connect(k.watcher.data(), &QFileSystemWatcher::directoryChanged, k.watcher.data(),
+                     [] { kept().stale = true; });
+    k.watching = k.watcher->addPath(k.folder);
+    k.stale = true;
+    return k.watching;
+}
+
+QList<SerialPortEntry> systemPorts()
+{
+    KeptWalk &k = kept();
+    if (!watched()) {
+        k.ports = k.walk();
+    } else if (k.stale) {
+        // A change seen during the walk comes through the event loop afterwards
+        // and marks the walk stale again.
+        k.stale = false;
+        k.ports = k.walk();
+    }
+    // The change that removes a port reaches us after its device file is gone,
+    // and /sys may still list it for a moment: a port needs its device file.
+    QList<SerialPortEntry> present;
+    present.reserve(k.ports.size());
+    for (const SerialPortEntry &port : std::as_const(k.ports)) {
+        if (QFileInfo::exists(port.path))
+            present.append(port);
+    }
+    present.append(SerialPorts::ExtraPorts());
+    return present;
 }
 } // namespace
 
@@ -95,9 +165,19 @@ void SetSourceForTests(std::function<QList<SerialPortEntry>()> source)
     testSource() = std::move(source);
 }
 
+void SetSystemWalkForTests(std::function<QList<SerialPortEntry>()> walk, const QString &folder)
+{
+    forgetWatch();
+    kept().walk = std::move(walk);
+    kept().folder = folder;
+}
+
 void ResetSource()
 {
     testSource() = nullptr;
+    forgetWatch();
+    kept().walk = walkSystemPorts;
+    kept().folder = QStringLiteral("/dev");
 }
 
 } // namespace SerialPorts

@@ -7,6 +7,8 @@
 #include "link/AutoDetect.h"
 #include "link/BGThread.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 class LinkPtyTest : public QObject
@@ -26,6 +28,8 @@ private slots:
     void autoDetectOneAdapter();
     void autoDetectUnitOnSecondAdapter();
     void watcherConnectsUnitPluggedIn();
+    void detectionSurvivesAStall_data();
+    void detectionSurvivesAStall();
 };
 
 void LinkPtyTest::identifiesAndAcknowledges()
@@ -246,6 +250,65 @@ void LinkPtyTest::watcherConnectsUnitPluggedIn()
     for (int pass = 0; pass <= BGThread::kPassesPerCheck; ++pass)
         watcher.Event_Run();
     QVERIFY(f.events.isEmpty());
+}
+
+// The watcher's scan opens the unit's port and asks it to identify itself. A
+// stall of the event handling right there (a slow walk of the port list, a long
+// paint; half a second on the program's clock here) must not make the scan give
+// up a unit that was not yet asked, or whose answer waits unread: the watcher
+// does not scan again for the same port count, and the window would stay
+// "Disconnected" with the unit plugged in.
+void LinkPtyTest::detectionSurvivesAStall_data()
+{
+    QTest::addColumn<QString>("stallAt");
+    QTest::newRow("port open, identification not yet written") << "open";
+    QTest::newRow("identification written, answer not yet read") << "asked";
+    QTest::newRow("port list walked by the probe timer meanwhile") << "list";
+}
+void LinkPtyTest::detectionSurvivesAStall()
+{
+    QFETCH(QString, stallAt);
+    PtyLinkFixture f;
+    QVERIFY(f.startSim());
+    QElapsedTimer real;
+    real.start();
+    qint64 stalledMs = 0;
+    Clock::SetSource([&] { return real.elapsed() + stalledMs; });
+    const auto restoreClock = qScopeGuard([] { Clock::ResetSource(); });
+    int stalls = 0;
+    const auto stall = [&] {
+        if (stalls == 0) {
+            ++stalls;
+            stalledMs += 500;
+        }
+    };
+    if (stallAt == u"asked") {
+        QObject::connect(&f.sim, &kv7sim::SimUnit::requestReceived, [&](const QByteArray &request) {
+            if (request == "VV")
+                stall();
+        });
+    } else if (stallAt == u"open") {
+        QObject::connect(f.link.get(), &SuperSerial::Connecting, [&] { QTimer::singleShot(0, stall); });
+    } else {
+        // The window's probe timer reads the list just after the open, and that
+        // read takes half a second.
+        SerialPorts::SetSourceForTests([&] {
+            if (f.link->Opened)
+                stall();
+            return SerialPorts::ExtraPorts();
+        });
+        QObject::connect(f.link.get(), &SuperSerial::Connecting, [] {
+            QTimer::singleShot(0, [] { SerialPorts::Count(); });
+        });
+    }
+    BGThread watcher;
+    for (int pass = 0; pass <= BGThread::kPassesPerCheck; ++pass)
+        watcher.Event_Run();
+    QCOMPARE(stalls, 1);
+    QVERIFY(f.link->isConnected);
+    QCOMPARE(Spec::DataPort, QString::fromLatin1(kv7sim::SimUnit::LinkName));
+    QCOMPARE(f.sim.requestLog(), QList<QByteArray>{"VV"});
+    QCOMPARE(f.events, (QStringList{"CallConnect", "Connecting", "Connected", "Succeeded VV"}));
 }
 
 QTEST_MAIN(LinkPtyTest)
