@@ -40,11 +40,15 @@ double fieldNumber(const EditField *field)
 
 void VOZErod::ReadBtn_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     ReadSettings();
 }
 
 void VOZErod::WriteBtn_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     WriteSettings();
 }
 
@@ -91,7 +95,7 @@ void VOZErod::WriteSettings()
 
 void VOZErod::BL_ValueChanged()
 {
-    if (!BL)
+    if (!BL || RefusedForInterruptedUpload(false))
         return;
     const int level = std::clamp(BL->value(), 0, 255);
     Sline->AddPacket(AckO, QByteArrayLiteral("wf") + char(quint8(level)));

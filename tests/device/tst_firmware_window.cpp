@@ -28,6 +28,9 @@ QList<QByteArray> expectedUpload(const QByteArray &image)
     return out;
 }
 
+const QString kGiveUp = QStringLiteral(
+    "The firmware upload did not complete. Keep the display connected and choose Update Firmware to try again.");
+
 qsizetype indexOf(const QList<QByteArray> &log, const QByteArray &request, qsizetype from = 0)
 {
     return log.indexOf(request, from);
@@ -181,7 +184,7 @@ void FirmwareWindowTest::unitStopsAnsweringThenRetry()
     w->StartUpgrade();
     QVERIFY(f->waitFor([&] { return !f->messages.isEmpty(); }, 20000));
     QVERIFY(!f->waitFor([&] { return f->messages.size() > 1; }, 300));
-    QCOMPARE(f->messages, QStringList{QStringLiteral("The display did not answer; the last changes did not reach it.")});
+    QCOMPARE(f->messages, QStringList{kGiveUp});
     QVERIFY(!w->Upgrading);
     QCOMPARE(w->FWProg->value(), 0);
     QVERIFY(f->linkIdle());
@@ -222,8 +225,9 @@ void FirmwareWindowTest::givenUpRequestEndsTheUpload_data()
 }
 
 // Whichever request of an upgrade the link gives up: one message, the window
-// idle again, and a second attempt (after reconnecting, when the lost "V" closed
-// the link) completes.
+// idle again, and a second attempt completes: Update Firmware again, or, when
+// the lost "V" closed the link, the offer made on reconnecting to the unit left
+// in programming mode.
 void FirmwareWindowTest::givenUpRequestEndsTheUpload()
 {
     QFETCH(QByteArray, ignored);
@@ -245,8 +249,9 @@ void FirmwareWindowTest::givenUpRequestEndsTheUpload()
     w->StartUpgrade();
     QVERIFY(f->waitFor([&] { return !f->messages.isEmpty(); }, 20000));
     QVERIFY(!f->waitFor([&] { return f->messages.size() > 1; }, 300));
-    QCOMPARE(f->messages, QStringList{QStringLiteral("The display did not answer; the last changes did not reach it.")});
+    QCOMPARE(f->messages, QStringList{kGiveUp});
     QVERIFY(!w->Upgrading);
+    QCOMPARE(w->FWProg->value(), 0);  // also when "E" itself was lost
     QVERIFY(f->linkIdle());
     QCOMPARE(w->Sline->Opened, !closesLink);
     const QList<QByteArray> log = f->sim.requestLog();
@@ -256,10 +261,15 @@ void FirmwareWindowTest::givenUpRequestEndsTheUpload()
 
     f->ignore = nullptr;
     f->messages.clear();
-    if (closesLink)
-        QVERIFY(f->connectAndSettle());
-    w->StartUpgrade();
-    QVERIFY(w->Upgrading);
+    if (closesLink) {
+        QVERIFY(f->sim.state().programmingMode);
+        Spec::DataPort = QString::fromLatin1(kv7sim::SimUnit::LinkName);
+        w->ConButton_Action();
+        QVERIFY(f->waitFor([&] { return f->questions.size() == 1; }));
+    } else {
+        w->StartUpgrade();
+        QVERIFY(w->Upgrading);
+    }
     QVERIFY(f->waitFor([&] { return f->sim.state().firmwareUploads == 1 && f->linkIdle() && f->requestCount("sr") > 0; },
                        20000));
     QVERIFY(f->sim.state().firmware == image);
