@@ -4,7 +4,6 @@
 // meanwhile, and the offers never run into an upload.
 #include "FirmwareFixture.h"
 
-#include "device/FirmwareUpload.h"
 #include "sim/UnitState.h"
 
 #include <QProcess>
@@ -17,7 +16,6 @@
 #include <csignal>
 
 namespace {
-const QByteArray kEsc("\x1B\x1B", 2);
 const QString kOfferAgain = QStringLiteral(
     "The last firmware upload to this Quandrell did not complete, and it is waiting for its firmware. "
     "Would you like to upload the firmware again now?");
@@ -26,21 +24,7 @@ const QString kRefusedAfterCutOff = QStringLiteral(
     "Choose Update Firmware to upload the firmware again.");
 const QString kOfferPending =
     QStringLiteral("A firmware update is about to be offered for this display; answer that question.");
-const QString kGiveUp = QStringLiteral(
-    "The firmware upload did not complete. Keep the display connected and choose Update Firmware to try again.");
 constexpr int kCutAtBlock = 30;
-
-QList<QByteArray> expectedUpload(const QByteArray &image)
-{
-    QList<QByteArray> out{QByteArray("e")};
-    for (qsizetype at = 0; at < image.size(); at += 256) {
-        const int words = int(at / 2);
-        const QByteArray block = image.mid(at, 256);
-        out << QByteArray("A") + char(words >> 8) + char(words & 0xFF);
-        out << QByteArray("B") + char(block.size() >> 8) + char(block.size() & 0xFF) + 'F' + block;
-    }
-    return out;
-}
 
 QByteArray blockAddress(int block)
 {
@@ -152,7 +136,7 @@ void FirmwareInterruptedTest::cutOffUploadOfferedAgain()
         f->sim.state().stopAckFromBlock = kCutAtBlock;
         startUploadCutAtBlock(image, [] {});
         QVERIFY(f->waitFor([&] { return !f->messages.isEmpty(); }, 20000));
-        QCOMPARE(f->messages, QStringList{kGiveUp});
+        QCOMPARE(f->messages, QStringList{kUploadGaveUp});
         QCOMPARE(w->FWProg->value(), 0);
         w->ConButton->click();
     } else {
@@ -190,7 +174,7 @@ void FirmwareInterruptedTest::cutOffUploadOfferedAgain()
     QVERIFY(f->waitFor([&] { return f->sim.state().firmwareUploads == 1 && f->linkIdle() && f->requestCount("sr") > 0; },
                        60000));
     QList<QByteArray> expected{"VV"};
-    expected << expectedUpload(image) << "E" << "VV" << "sl";
+    expected << ExpectedUpload(image) << "E" << "VV" << "sl";
     const QList<QByteArray> log = f->sim.requestLog();
     QCOMPARE(log.mid(0, expected.size()), expected);
     QVERIFY(f->sim.state().firmware == image);
@@ -298,7 +282,7 @@ void FirmwareInterruptedTest::updateFirmwareDuringOfferPause()
         QVERIFY(f->waitFor([&] { return f->sim.state().firmwareUploads == 1 && f->linkIdle() && f->requestCount("sr") > 0; },
                            20000));
         QVERIFY(clicked);
-        QCOMPARE(f->sim.requestLog().count(kEsc), 1);
+        QCOMPARE(f->sim.requestLog().count(kEscapeBytes), 1);
         QVERIFY(f->sim.state().firmware == image);
     }
     QVERIFY(f->waitFor([&] { return !f->messages.isEmpty(); }));
