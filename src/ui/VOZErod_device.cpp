@@ -111,8 +111,8 @@ std::optional<bool> VOZErod::AskFirmwareOffer(int connection, FirmwareOffer offe
     const bool update = ConfirmWin::Confirm(
         offer == FirmwareOffer::OldFirmware
             ? QStringLiteral("This Quandrell is running an older version of the firmware. Would you like to update now?")
-            : QStringLiteral("The last firmware upload to this Quandrell did not complete, and it is waiting for its "
-                             "firmware. Would you like to upload the firmware again now?"),
+            : QStringLiteral("The last firmware upload to this Quandrell did not complete. Would you like to "
+                             "upload the firmware again now?"),
         1);
     // A port lost while the question was open stays closed as the link left it.
     if (!SameConnection(connection))

@@ -17,8 +17,7 @@
 
 namespace {
 const QString kOfferAgain = QStringLiteral(
-    "The last firmware upload to this Quandrell did not complete, and it is waiting for its firmware. "
-    "Would you like to upload the firmware again now?");
+    "The last firmware upload to this Quandrell did not complete. Would you like to upload the firmware again now?");
 const QString kRefusedAfterCutOff = QStringLiteral(
     "The last firmware upload did not complete, so the display cannot take this now. "
     "Choose Update Firmware to upload the firmware again.");
