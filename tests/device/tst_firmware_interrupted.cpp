@@ -93,20 +93,25 @@ void FirmwareInterruptedTest::startUploadCutAtBlock(const QByteArray &image, con
     QVERIFY(f->window->Upgrading);
 }
 
-// Runs `action` once, from a timer as a user's click would, well inside the
-// pause before an offer: 200 ms after the unit has identified itself (the pause
-// is over 800 ms) and before any question was asked.
+// Runs `action` once, from a timer as a user's click would, inside the pause
+// before an offer: 200 ms after the unit has identified itself, before any
+// question was asked. Meanwhile the program's clock stands still, so the pause
+// cannot end first however slow this machine is.
 void FirmwareInterruptedTest::waitOnceIdentified(const std::function<void()> &action)
 {
     VOZErod *w = f->window;
     auto *poll = new QTimer(w);
     auto identified = std::make_shared<QElapsedTimer>();
+    auto frozenAt = std::make_shared<qint64>(0);
     poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, w, [this, w, poll, identified, action] {
+    QObject::connect(poll, &QTimer::timeout, w, [this, w, poll, identified, frozenAt, action] {
         if (!w->Sline->isConnected || !f->questions.isEmpty())
             return;
-        if (!identified->isValid())
+        if (!identified->isValid()) {
             identified->start();
+            *frozenAt = Clock::Milliseconds();
+        }
+        f->skippedMs = *frozenAt - f->clockBase - f->realTime.elapsed();
         if (identified->elapsed() < 200)
             return;
         poll->stop();
