@@ -86,8 +86,45 @@ bool SuperSerial::IsObjectPacket(int type, const QByteArray &data)
     return false;
 }
 
+bool SuperSerial::IsUpgradeRequest(int type, const QByteArray &data)
+{
+    if (type == Identify)
+        return true;
+    if (type == AckO)
+        return data == QByteArray("\x1B\x1B", 2);
+    if (type != AckCR || data.isEmpty())
+        return false;
+    const char letter = Protocol::Lower(data.at(0));
+    return letter == 'e' || letter == 'a' || letter == 'b';
+}
+
+void SuperSerial::UploadStarted()
+{
+    m_uploadUnderWay = true;
+}
+
+void SuperSerial::noteUploadLost()
+{
+    if (!m_uploadUnderWay)
+        return;
+    m_uploadUnderWay = false;
+    m_uploadCutOff = true;
+}
+
+void SuperSerial::dropForCutOffUpload(const Packet &p)
+{
+    // The closing bracket of a batch that never goes out still ends its busy state.
+    if (p.Type == AckO && Protocol::Equals(p.Final, "sr"))
+        Spec::WaitR = false;
+}
+
 void SuperSerial::AddPacket(int type, const QByteArray &data)
 {
+    // A unit holding part of an image takes nothing but the upgrade's requests.
+    if (m_uploadCutOff && !IsUpgradeRequest(type, data)) {
+        dropForCutOffUpload(Packet(type, data));
+        return;
+    }
     auto packet = std::make_shared<Packet>(type, data);
     if (IsObjectPacket(type, data)) {
         // A newer state of the same object replaces the waiting one in place, so
@@ -110,6 +147,10 @@ void SuperSerial::AddPacket(int type, const QByteArray &data)
 
 void SuperSerial::AddPacketAtHead(int type, const QByteArray &data)
 {
+    if (m_uploadCutOff && !IsUpgradeRequest(type, data)) {
+        dropForCutOffUpload(Packet(type, data));
+        return;
+    }
     Packets.prepend(std::make_shared<Packet>(type, data));
 }
 
@@ -138,9 +179,16 @@ void SuperSerial::SendNext()
         Fail();
     if (CurrentPacket || Packets.isEmpty())
         return;
+    while (m_uploadCutOff && !Packets.isEmpty()
+           && !IsUpgradeRequest(Packets.first()->Type, Packets.first()->Final))
+        dropForCutOffUpload(*Packets.takeFirst());
+    if (Packets.isEmpty())
+        return;
     if (!isConnected && Packets.first()->Type != Identify) {
-        // Nothing but an identification goes to a unit that has not answered one.
+        // Nothing but an identification goes to a unit that has not answered one;
+        // an upload dropped here never reached the unit.
         Packets.clear();
+        m_uploadUnderWay = false;
         return;
     }
     PacketPtr next = Packets.takeFirst();
@@ -164,6 +212,8 @@ void SuperSerial::Fail()
         m_retried.append(p->Final);
     } else {
         gaveUp = true;
+        // The unit is left with part of an image, or in its loader.
+        noteUploadLost();
         // Without an identification or a back-light answer there is no unit.
         if (p->Type == Identify || (p->Type == AckO && Protocol::StartsWith(p->Final, "wf")))
             Disconnect();
@@ -218,6 +268,8 @@ void SuperSerial::Disconnect()
 
 void SuperSerial::closeLink()
 {
+    // Unplugged or disconnected before the upload's "E" was answered.
+    noteUploadLost();
     Spec::WaitR = false;
     if (m_port)
         m_port->close();
@@ -275,7 +327,9 @@ void SuperSerial::Event_DataAvailable()
         if (p->Type == Identify) {
             if (verdict.programmingMode) {
                 PMode = true;
-                if (!isConnected) {
+                // A unit this program left with part of an image is never sent
+                // "E": that would make the partial image its firmware.
+                if (!isConnected && !m_uploadCutOff) {
                     // Bring the unit out of programming mode and ask again.
                     AddPacket(AckCR, QByteArrayLiteral("E"));
                     AddPacket(Identify, QByteArrayLiteral("VV"));
@@ -283,9 +337,16 @@ void SuperSerial::Event_DataAvailable()
             } else {
                 Spec::Revision = verdict.revision;
                 PMode = false;
+                // A unit in normal mode holds no partial image: either no "E"
+                // reached it, or it committed a complete one.
+                m_uploadCutOff = false;
             }
             isConnected = true;
             emit Connected();
+        } else if (p->Type == AckCR && p->Final == "E" && m_uploadUnderWay) {
+            // The unit committed the complete image. (Exact: "e" opens an upload.)
+            m_uploadUnderWay = false;
+            m_uploadCutOff = false;
         }
         if (m_port->isOpen())
             m_port->readAll();  // whatever follows the reply

@@ -73,6 +73,19 @@ public:
 
     static bool IsObjectPacket(int type, const QByteArray &data);
 
+    // ---- an interrupted firmware upload
+    // An upload's requests are queued: until the "E" that ends it is
+    // acknowledged, a give-up or a closed link leaves the unit half-programmed.
+    void UploadStarted();
+    // An upload was cut off (a request given up, the link closed, "E" never
+    // answered), so the unit may hold part of an image. Until the "E" of a
+    // complete upload is acknowledged or a unit identifies itself with "TD", the
+    // link never ends programming mode by itself and sends nothing but the
+    // requests of an upgrade. Kept for this run of the program only.
+    bool UploadCutOff() const { return m_uploadCutOff; }
+    // The escape bytes, an identification, "e", "A", "B" or "E".
+    static bool IsUpgradeRequest(int type, const QByteArray &data);
+
 signals:
     void Connected();
     void PacketSucceeded(Packet *p);
@@ -86,6 +99,9 @@ signals:
 
 private:
     void closeLink();
+    void noteUploadLost();
+    // What the link does with a request it does not send to a half-programmed unit.
+    void dropForCutOffUpload(const Packet &p);
 
     SerialPort *m_port = nullptr;
     int m_baud = 921600;
@@ -93,4 +109,6 @@ private:
     QString m_portName;
     bool m_connecting = false;
     QList<QByteArray> m_retried;
+    bool m_uploadUnderWay = false;
+    bool m_uploadCutOff = false;
 };

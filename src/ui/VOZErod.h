@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class SuperSerial;
 class LCD;
@@ -301,8 +302,18 @@ public:
     // The dispatcher's branch for acknowledged carriage-return requests.
     void AckCR_Succeeded(Packet *p);
     // The link gave a request up and dropped its queue: an upload under way is
-    // over (the give-up message tells the user) and a new upgrade may start.
-    void EndUpgradeOnGiveUp();
+    // over and a new upgrade may start. True when the give-up cut an upload off,
+    // so the message says that the firmware upload did not complete.
+    bool EndUpgradeOnGiveUp();
+    // An upload cut off earlier in this run is remembered: the unit may hold part
+    // of an image, so what would talk to it otherwise is refused (with a message
+    // unless `tell` is False).
+    bool RefusedForInterruptedUpload(bool tell = true);
+    // The give-up message of an upload that did not complete.
+    static QString UploadCutOffText();
+    // Offers of a firmware upload waiting for their pause or their answer; an
+    // upgrade started meanwhile would run under the question.
+    int m_offersPending = 0;
     // The upload under way: its own requests and their acknowledgements.
     std::shared_ptr<class FirmwareUpload> m_firmwareUpload;
 
@@ -337,9 +348,16 @@ private:
     void LinkStep();
     // What follows an identification reply (the dispatcher's type 3 branch).
     void HandshakeOutcome();
-    // The old-firmware offer, run after the dispatcher has returned; goes on only
-    // while the link is still the connection numbered `connection`.
-    void OfferFirmwareUpdate(int connection);
+    // The offers of a firmware upload: for old firmware, and for a unit left in
+    // programming mode by an upload this run cut off.
+    enum class FirmwareOffer { OldFirmware, InterruptedUpload };
+    void ScheduleFirmwareOffer(FirmwareOffer offer);
+    // The offer, run after the dispatcher has returned; goes on only while the
+    // link is still the connection numbered `connection`.
+    void OfferFirmwareUpdate(int connection, FirmwareOffer offer);
+    // The pause and the question; no answer when the link changed meanwhile or
+    // the offer no longer applies.
+    std::optional<bool> AskFirmwareOffer(int connection, FirmwareOffer offer);
     bool SameConnection(int connection) const;
 
 public:

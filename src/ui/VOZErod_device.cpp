@@ -11,6 +11,7 @@
 #include "link/SuperSerial.h"
 #include "platform/ToolBar.h"
 
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -58,9 +59,15 @@ void VOZErod::HandshakeOutcome()
     // The auto-detection keeps this port.
     if (Spec::Detecting)
         Spec::Detected = true;
-    // Programming mode: the link brings the unit back and identifies it again.
-    if (Sline->PMode)
+    if (Sline->PMode) {
+        // Programming mode: the link brings the unit back and identifies it again,
+        // unless an upload this run cut off left part of an image in it. That
+        // unit is offered the upload again (not while one runs: its own "V" is
+        // answered "22" too).
+        if (Sline->UploadCutOff() && !Upgrading)
+            ScheduleFirmwareOffer(FirmwareOffer::InterruptedUpload);
         return;
+    }
     if (Spec::Revision >= MinFirmwareRevision) {
         // The unit's own layout replaces whatever the canvas held.
         TheLCD->ClearAll();
@@ -72,9 +79,15 @@ void VOZErod::HandshakeOutcome()
     }
     WriteBtn->setEnabled(false);
     ReadBtn->setEnabled(false);
+    ScheduleFirmwareOffer(FirmwareOffer::OldFirmware);
+}
+
+void VOZErod::ScheduleFirmwareOffer(FirmwareOffer offer)
+{
     // The pause and the question wait; nothing waits inside a reply.
     const int connection = Sline->ConnectionCount();
-    Waits::Defer([this, connection] { OfferFirmwareUpdate(connection); });
+    ++m_offersPending;
+    Waits::Defer([this, connection, offer] { OfferFirmwareUpdate(connection, offer); });
 }
 
 bool VOZErod::SameConnection(int connection) const
@@ -82,26 +95,42 @@ bool VOZErod::SameConnection(int connection) const
     return Sline && Sline->PortOpen() && Sline->ConnectionCount() == connection;
 }
 
-void VOZErod::OfferFirmwareUpdate(int connection)
+std::optional<bool> VOZErod::AskFirmwareOffer(int connection, FirmwareOffer offer)
 {
     // Gives the unit time to settle before the question takes the screen.
     const qint64 start = Clock::Ticks();
     if (!Waits::WaitUntil([start] { return Clock::Ticks() > start + kOfferPauseTicks; }))
-        return;
+        return std::nullopt;
     // Unplugged, disconnected or replaced meanwhile: there is nobody to ask about.
-    if (!SameConnection(connection))
-        return;
+    if (!SameConnection(connection) || Upgrading)
+        return std::nullopt;
+    if (offer == FirmwareOffer::InterruptedUpload && !(Sline->PMode && Sline->UploadCutOff()))
+        return std::nullopt;
     // While the question is open a give-up cannot close the link.
     Sline->Opened = false;
     const bool update = ConfirmWin::Confirm(
-        QStringLiteral("This Quandrell is running an older version of the firmware. Would you like to update now?"),
+        offer == FirmwareOffer::OldFirmware
+            ? QStringLiteral("This Quandrell is running an older version of the firmware. Would you like to update now?")
+            : QStringLiteral("The last firmware upload to this Quandrell did not complete. Would you like to "
+                             "upload the firmware again now?"),
         1);
     // A port lost while the question was open stays closed as the link left it.
     if (!SameConnection(connection))
-        return;
+        return std::nullopt;
     Sline->Opened = true;
-    if (!update) {
-        Sline->Disconnect();
+    return update;
+}
+
+void VOZErod::OfferFirmwareUpdate(int connection, FirmwareOffer offer)
+{
+    const std::optional<bool> update = AskFirmwareOffer(connection, offer);
+    --m_offersPending;
+    if (!update)
+        return;
+    if (!*update) {
+        // Nothing is sent: a unit left with part of an image stays in its loader.
+        if (!Upgrading)
+            Sline->Disconnect();
         return;
     }
     if (KT) {
@@ -111,5 +140,8 @@ void VOZErod::OfferFirmwareUpdate(int connection)
         KT->SelectButton(QStringLiteral("COM"), true);
     }
     Pages->setCurrentIndex(3);
+    // The upload starts over, and so does its bar (a disconnect left it standing).
+    if (offer == FirmwareOffer::InterruptedUpload && FWProg)
+        FWProg->setValue(0);
     StartUpgrade();
 }

@@ -57,6 +57,8 @@ void VOZErod::PRGBut_Action()
 
 void VOZErod::ExitBut_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     Sline->AddPacket(AckCR, FirmwareRequests::LeaveProgramming());
 }
 
@@ -77,6 +79,12 @@ void VOZErod::StartUpgrade()
     }
     if (Upgrading) {
         Refuse(QStringLiteral("A firmware update is already under way."));
+        return;
+    }
+    // The offer's question would come up over the upload, and its "No" would
+    // disconnect in the middle of it.
+    if (m_offersPending > 0) {
+        Refuse(QStringLiteral("A firmware update is about to be offered for this display; answer that question."));
         return;
     }
     if (!Sline || !FirmwareUpload::UnitReady(*Sline)) {
@@ -102,6 +110,7 @@ void VOZErod::Upgrade(int)
     Upgrading = true;
     UpdateButtons(false);
     m_firmwareUpload->Queue(*Sline, *image);
+    Sline->UploadStarted();
     // The bar keeps its value until an acknowledged "E" (or a give-up) empties it.
     if (FWProg)
         FWProg->setMaximum(m_firmwareUpload->Maximum());
@@ -143,16 +152,34 @@ void VOZErod::AckCR_Succeeded(Packet *p)
         Sline->AddPacket(Identify, QByteArrayLiteral("VV"));
 }
 
-void VOZErod::EndUpgradeOnGiveUp()
+bool VOZErod::EndUpgradeOnGiveUp()
 {
-    if (!Upgrading)
-        return;
+    const bool cutOff = Sline && Sline->UploadCutOff();
+    if (!Upgrading && !cutOff)
+        return false;
     Upgrading = false;
     if (m_firmwareUpload)
         m_firmwareUpload->Abandon();
-    // A retry counts from the start again. The buttons stay off: the unit may
-    // still be in programming mode, where it takes no keys or reads; the next
-    // acknowledged "E" enables them.
+    // A retry counts from the start again, also after a lost "E". The buttons
+    // stay off: the unit may still be in programming mode, where it takes no keys
+    // or reads; the next acknowledged "E" enables them.
     if (FWProg)
         FWProg->setValue(0);
+    return cutOff;
+}
+
+bool VOZErod::RefusedForInterruptedUpload(bool tell)
+{
+    if (!Sline || !Sline->UploadCutOff())
+        return false;
+    if (tell)
+        Refuse(QStringLiteral("The last firmware upload did not complete, so the display cannot take this now. "
+                              "Choose Update Firmware to upload the firmware again."));
+    return true;
+}
+
+QString VOZErod::UploadCutOffText()
+{
+    return QStringLiteral("The firmware upload did not complete. Keep the display connected and choose "
+                          "Update Firmware to try again.");
 }

@@ -57,6 +57,8 @@ void VOZErod::KT1_Action(const QString &name, const QString &)
     const auto is = [&name](const char *word) {
         return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     };
+    if ((is("Save") || is("Revert")) && RefusedForInterruptedUpload())
+        return;
     if (is("Save")) {
         // The unit stores the layout it shows.
         Sline->AddPacket(AckO, QByteArrayLiteral("sg"));

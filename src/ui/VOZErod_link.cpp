@@ -93,14 +93,15 @@ void VOZErod::Sline_GaveUp(const Packet &p)
     // The queue went with the request, and with it the rest of any upload; the
     // firmware requests ("e", "A", "B", "E", the escape bytes, "V") get the
     // message below like any other lost change.
-    EndUpgradeOnGiveUp();
-    Waits::Defer([this, closedLink] {
+    const bool uploadCutOff = EndUpgradeOnGiveUp();
+    Waits::Defer([this, closedLink, uploadCutOff] {
         if (closedLink) {
             if (stat && Sline && !Sline->Opened)
                 stat->setText(QStringLiteral("Status: No Answer"));
             return;
         }
-        MsgBox(QStringLiteral("The display did not answer; the last changes did not reach it."));
+        MsgBox(uploadCutOff ? UploadCutOffText()
+                            : QStringLiteral("The display did not answer; the last changes did not reach it."));
     });
 }
 

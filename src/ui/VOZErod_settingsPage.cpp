@@ -127,25 +127,35 @@ void VOZErod::baseodo_TextChange()
 
 void VOZErod::LeftC_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     Sline->AddPacket(AckO, "<<");
 }
 
 void VOZErod::RightC_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     Sline->AddPacket(AckO, ">>");
 }
 
 void VOZErod::UpC_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     Sline->AddPacket(AckO, "++");
 }
 
 void VOZErod::DownC_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     Sline->AddPacket(AckO, "--");
 }
 
 void VOZErod::EnterC_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     Sline->AddPacket(AckO, "==");
 }

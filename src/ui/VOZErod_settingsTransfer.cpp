@@ -56,11 +56,15 @@ void commitOpenCell(ListBox *list)
 
 void VOZErod::ReadBtn_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     ReadSettings();
 }
 
 void VOZErod::WriteBtn_Action()
 {
+    if (RefusedForInterruptedUpload())
+        return;
     WriteSettings();
 }
 
@@ -114,7 +118,7 @@ void VOZErod::WriteSettings()
 
 void VOZErod::BL_ValueChanged()
 {
-    if (!BL)
+    if (!BL || RefusedForInterruptedUpload(false))
         return;
     const int level = std::clamp(BL->value(), 0, 255);
     Sline->AddPacket(AckO, QByteArrayLiteral("wf") + char(quint8(level)));

@@ -131,3 +131,24 @@ inline QByteArray TestImage(int size)
         out[i] = char((i * 7 + i / 256 * 13) & 0xFF);
     return out;
 }
+
+// The upload as the unit's loader expects it, spelled out here from the
+// request layout: "e", then per block "A" + word offset, "B" + length + "F" + bytes.
+inline QList<QByteArray> ExpectedUpload(const QByteArray &image)
+{
+    QList<QByteArray> out{QByteArray("e")};
+    for (qsizetype at = 0; at < image.size(); at += 256) {
+        const int words = int(at / 2);
+        const QByteArray block = image.mid(at, 256);
+        out << QByteArray("A") + char(words >> 8) + char(words & 0xFF);
+        out << QByteArray("B") + char(block.size() >> 8) + char(block.size() & 0xFF) + 'F' + block;
+    }
+    return out;
+}
+
+// The two escape bytes that take the unit into programming mode.
+inline const QByteArray kEscapeBytes("\x1B\x1B", 2);
+
+// The message after an upgrade's request was given up.
+inline const QString kUploadGaveUp = QStringLiteral(
+    "The firmware upload did not complete. Keep the display connected and choose Update Firmware to try again.");

@@ -1,8 +1,10 @@
 // The firmware upload without widgets or a port: the image checks, the cutting
 // into blocks, the request bytes, the counting of the upload's own
-// acknowledgements, and when a unit counts as ready for an upgrade.
+// acknowledgements, when a unit counts as ready for an upgrade, and what the
+// link sends while it remembers an upload that was cut off.
 #include "ByteList.h"
 
+#include "app/Spec.h"
 #include "device/FirmwareImage.h"
 #include "device/FirmwareUpload.h"
 #include "link/SuperSerial.h"
@@ -49,7 +51,117 @@ private slots:
     void unitReady_data();
     void unitReady();
     void atHeadGoesFirst();
+    void cutOffUploadIsRemembered_data();
+    void cutOffUploadIsRemembered();
+    void onlyUpgradeRequestsAfterCutOff_data();
+    void onlyUpgradeRequestsAfterCutOff();
 };
+
+namespace {
+// A link that has identified a unit; no port is needed to queue and drop.
+void openLink(SuperSerial &link)
+{
+    link.Opened = true;
+    link.isConnected = true;
+}
+} // namespace
+
+void FirmwareModelTest::cutOffUploadIsRemembered_data()
+{
+    QTest::addColumn<bool>("uploadStarted");
+    QTest::addColumn<QString>("cut");  // "disconnect", "give-up"
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("upload, disconnect") << true << "disconnect" << true;
+    QTest::newRow("upload, request given up") << true << "give-up" << true;
+    QTest::newRow("no upload, disconnect") << false << "disconnect" << false;
+    QTest::newRow("no upload, request given up") << false << "give-up" << false;
+}
+
+// Losing the link or a request while an upload is under way leaves the memory
+// set, also once the link is closed; without an upload nothing is remembered.
+void FirmwareModelTest::cutOffUploadIsRemembered()
+{
+    QFETCH(bool, uploadStarted);
+    QFETCH(QString, cut);
+    QFETCH(bool, remembered);
+    SuperSerial link;
+    openLink(link);
+    if (uploadStarted) {
+        FirmwareUpload upload;
+        upload.Queue(link, image(600));
+        link.UploadStarted();
+    } else {
+        link.AddPacket(AckO, "sg");
+    }
+    QVERIFY(!link.UploadCutOff());
+    if (cut == "disconnect") {
+        link.Disconnect();
+    } else {
+        link.SendNext();
+        QVERIFY(link.CurrentPacket);
+        for (int attempt = 0; attempt <= SuperSerial::FailLimit; ++attempt) {
+            if (!link.CurrentPacket)
+                link.SendNext();
+            link.Fail();
+        }
+        QVERIFY(link.Packets.isEmpty());
+    }
+    QCOMPARE(link.UploadCutOff(), remembered);
+    // A connection made afterwards still remembers it.
+    openLink(link);
+    QCOMPARE(link.UploadCutOff(), remembered);
+}
+
+void FirmwareModelTest::onlyUpgradeRequestsAfterCutOff_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("escape bytes") << int(AckO) << QByteArray("\x1B\x1B", 2) << true;
+    QTest::newRow("V") << int(Identify) << QByteArray("V") << true;
+    QTest::newRow("VV") << int(Identify) << QByteArray("VV") << true;
+    QTest::newRow("e") << int(AckCR) << QByteArray("e") << true;
+    QTest::newRow("A") << int(AckCR) << FirmwareRequests::Address(3) << true;
+    QTest::newRow("B") << int(AckCR) << FirmwareRequests::Data(image(256)) << true;
+    QTest::newRow("E") << int(AckCR) << QByteArray("E") << true;
+    QTest::newRow("object write") << int(AckO) << (QByteArray("wl") + QByteArray(9, '\1') + 'O') << false;
+    QTest::newRow("totals") << int(AckO) << QByteArray("ws\1\0\0\0\0O", 8) << false;
+    QTest::newRow("sl") << int(AckO) << QByteArray("sl") << false;
+    QTest::newRow("sg") << int(AckO) << QByteArray("sg") << false;
+    QTest::newRow("back-light") << int(AckO) << QByteArray("wf\x05") << false;
+    QTest::newRow("key") << int(AckO) << QByteArray("<<") << false;
+    QTest::newRow("read") << int(ReadBack) << QByteArray("rg") << false;
+    QTest::newRow("one escape byte") << int(AckO) << QByteArray("\x1B") << false;
+}
+
+// While an upload is remembered as cut off, a request that is not an upgrade's
+// own is dropped, whether it is queued afterwards or already waited; the
+// upgrade's requests are sent.
+void FirmwareModelTest::onlyUpgradeRequestsAfterCutOff()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, sent);
+    SuperSerial link;
+    openLink(link);
+    link.UploadStarted();
+    link.Disconnect();
+    QVERIFY(link.UploadCutOff());
+    openLink(link);
+
+    link.AddPacket(type, data);
+    QCOMPARE(link.Packets.size(), sent ? 1 : 0);
+    link.Packets.append(std::make_shared<Packet>(type, data));  // waiting from before
+    link.SendNext();
+    QCOMPARE(link.CurrentPacket != nullptr, sent);
+    if (sent)
+        QCOMPARE(link.CurrentPacket->Final, data);
+
+    // The closing bracket of a batch never sent still ends its busy state.
+    Spec::WaitR = true;
+    link.AddPacket(AckO, "sr");
+    QVERIFY(!Spec::WaitR);
+}
 
 void FirmwareModelTest::imageCheck_data()
 {

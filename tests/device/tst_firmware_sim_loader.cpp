@@ -1,7 +1,7 @@
 // The simulated unit's firmware loader as the upgrade tests rely on it: the
 // revision after a complete upload, the fault that stops acknowledging from a
-// block on (for one upload), and the record of an "E" that ends an incomplete
-// upload.
+// block on (for one upload), the record of an "E" that ends an incomplete
+// upload, and the image a complete upload must deliver.
 #include "sim/UnitLogic.h"
 #include "sim/UnitState.h"
 
@@ -46,6 +46,8 @@ private slots:
     void stopsAcknowledgingForOneUpload();
     void gapMakesTheUploadIncomplete();
     void incompleteEndsSurviveTheStateFile();
+    void uploadJudgedAgainstTheExpectedImage_data();
+    void uploadJudgedAgainstTheExpectedImage();
     void badOptionValuesRefused_data();
     void badOptionValuesRefused();
 };
@@ -129,6 +131,50 @@ void FirmwareSimLoaderTest::incompleteEndsSurviveTheStateFile()
     QCOMPARE(back.incompleteUploadEnds, 3);
 }
 
+void FirmwareSimLoaderTest::uploadJudgedAgainstTheExpectedImage_data()
+{
+    QTest::addColumn<int>("blocksSent");     // blocks of a 40-block image sent before "E"
+    QTest::addColumn<bool>("knowsImage");    // the unit was told the expected image
+    QTest::addColumn<int>("changedByte");    // -1, or the offset of a byte sent wrong
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("whole image") << 40 << true << -1 << true;
+    QTest::newRow("cut off after 30 blocks") << 30 << true << -1 << false;
+    QTest::newRow("all but the last block") << 39 << true << -1 << false;
+    QTest::newRow("one byte wrong") << 40 << true << 5000 << false;
+    QTest::newRow("image unknown: any gap-free upload") << 30 << false << -1 << true;
+}
+
+// An "E" after less than the expected image (or other bytes) keeps nothing and
+// raises no revision; the whole image is kept and raises it.
+void FirmwareSimLoaderTest::uploadJudgedAgainstTheExpectedImage()
+{
+    QFETCH(int, blocksSent);
+    QFETCH(bool, knowsImage);
+    QFETCH(int, changedByte);
+    QFETCH(bool, complete);
+    const QByteArray img = image(40 * 256);
+    QByteArray sent = img;
+    if (changedByte >= 0)
+        sent[changedByte] = char(sent.at(changedByte) ^ 0x5A);
+    UnitState state;
+    state.revision = 11;
+    state.revisionAfterUpload = 12;
+    if (knowsImage)
+        state.expectedFirmware = img;
+    UnitLogic logic(state);
+    enterProgramming(logic);
+    QCOMPARE(logic.handle("e"), kCr);
+    for (int k = 0; k < blocksSent; ++k) {
+        QCOMPARE(logic.handle(address(k)), kCr);
+        QCOMPARE(logic.handle(data(sent.mid(k * 256, 256))), kCr);
+    }
+    QCOMPARE(logic.handle("E"), kCr);
+    QCOMPARE(state.incompleteUploadEnds, complete ? 0 : 1);
+    QCOMPARE(state.firmwareUploads, complete ? 1 : 0);
+    QCOMPARE(state.firmware, complete ? sent.left(blocksSent * 256) : QByteArray());
+    QCOMPARE(logic.handle("VV"), complete ? QByteArray("TD\x0c") : QByteArray("TD\x0b"));
+}
+
 void FirmwareSimLoaderTest::badOptionValuesRefused_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -136,6 +182,7 @@ void FirmwareSimLoaderTest::badOptionValuesRefused_data()
     QTest::newRow("revision after upload text") << QStringList{"--revision-after-upload", "x"};
     QTest::newRow("stop from block 512") << QStringList{"--stop-acking-from-block", "512"};
     QTest::newRow("stop from block -1") << QStringList{"--stop-acking-from-block", "-1"};
+    QTest::newRow("firmware image missing") << QStringList{"--firmware-image", "/nonexistent/kv7-image.bin"};
 }
 
 void FirmwareSimLoaderTest::badOptionValuesRefused()

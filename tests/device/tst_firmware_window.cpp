@@ -12,22 +12,6 @@
 #include <QToolButton>
 
 namespace {
-const QByteArray kEsc("\x1B\x1B", 2);
-
-// The upload as the unit's loader expects it, spelled out here from the
-// request layout: "e", then per block "A" + word offset, "B" + length + "F" + bytes.
-QList<QByteArray> expectedUpload(const QByteArray &image)
-{
-    QList<QByteArray> out{QByteArray("e")};
-    for (qsizetype at = 0; at < image.size(); at += 256) {
-        const int words = int(at / 2);
-        const QByteArray block = image.mid(at, 256);
-        out << QByteArray("A") + char(words >> 8) + char(words & 0xFF);
-        out << QByteArray("B") + char(block.size() >> 8) + char(block.size() & 0xFF) + 'F' + block;
-    }
-    return out;
-}
-
 qsizetype indexOf(const QList<QByteArray> &log, const QByteArray &request, qsizetype from = 0)
 {
     return log.indexOf(request, from);
@@ -99,8 +83,8 @@ void FirmwareWindowTest::uploadReachesTheUnit()
     QVERIFY(f->sim.state().firmware == image);
     QCOMPARE(f->sim.state().incompleteUploadEnds, 0);
     const QList<QByteArray> log = f->requestsWithoutRetries();
-    const QList<QByteArray> upload = expectedUpload(image);
-    QList<QByteArray> expected{kEsc, "V"};
+    const QList<QByteArray> upload = ExpectedUpload(image);
+    QList<QByteArray> expected{kEscapeBytes, "V"};
     expected << upload << "E" << "VV" << "sl";
     QCOMPARE(log.mid(0, expected.size()), expected);
     QVERIFY(f->messages.isEmpty());
@@ -162,7 +146,7 @@ void FirmwareWindowTest::refusedWithNothingSent()
     if (unit != "identifying")
         QCOMPARE(f->sim.requestLog(), logBefore);
     for (const QByteArray &r : f->sim.requestLog())
-        QVERIFY2(r != kEsc && r != "V" && r != "e", r.constData());
+        QVERIFY2(r != kEscapeBytes && r != "V" && r != "e", r.constData());
     QVERIFY(!f->sim.state().programmingMode);
 }
 
@@ -181,7 +165,7 @@ void FirmwareWindowTest::unitStopsAnsweringThenRetry()
     w->StartUpgrade();
     QVERIFY(f->waitFor([&] { return !f->messages.isEmpty(); }, 20000));
     QVERIFY(!f->waitFor([&] { return f->messages.size() > 1; }, 300));
-    QCOMPARE(f->messages, QStringList{QStringLiteral("The display did not answer; the last changes did not reach it.")});
+    QCOMPARE(f->messages, QStringList{kUploadGaveUp});
     QVERIFY(!w->Upgrading);
     QCOMPARE(w->FWProg->value(), 0);
     QVERIFY(f->linkIdle());
@@ -201,7 +185,7 @@ void FirmwareWindowTest::unitStopsAnsweringThenRetry()
                        20000));
     const QList<QByteArray> retry = f->sim.requestLog();
     QCOMPARE(retry.value(0), QByteArray("e"));  // already in programming mode: no escape bytes, no "V"
-    QCOMPARE(retry.count(kEsc), 0);
+    QCOMPARE(retry.count(kEscapeBytes), 0);
     QCOMPARE(retry.count("V"), 0);
     QVERIFY(f->sim.state().firmware == image);
     QCOMPARE(f->sim.state().incompleteUploadEnds, 0);
@@ -213,7 +197,7 @@ void FirmwareWindowTest::givenUpRequestEndsTheUpload_data()
 {
     QTest::addColumn<QByteArray>("ignored");  // the request the unit does not answer
     QTest::addColumn<bool>("closesLink");
-    QTest::newRow("escape bytes") << kEsc << false;
+    QTest::newRow("escape bytes") << kEscapeBytes << false;
     QTest::newRow("V") << QByteArray("V") << true;
     QTest::newRow("e") << QByteArray("e") << false;
     QTest::newRow("A of block 1") << QByteArray("A\x00\x80", 3) << false;
@@ -222,8 +206,9 @@ void FirmwareWindowTest::givenUpRequestEndsTheUpload_data()
 }
 
 // Whichever request of an upgrade the link gives up: one message, the window
-// idle again, and a second attempt (after reconnecting, when the lost "V" closed
-// the link) completes.
+// idle again, and a second attempt completes: Update Firmware again, or, when
+// the lost "V" closed the link, the offer made on reconnecting to the unit left
+// in programming mode.
 void FirmwareWindowTest::givenUpRequestEndsTheUpload()
 {
     QFETCH(QByteArray, ignored);
@@ -245,8 +230,9 @@ void FirmwareWindowTest::givenUpRequestEndsTheUpload()
     w->StartUpgrade();
     QVERIFY(f->waitFor([&] { return !f->messages.isEmpty(); }, 20000));
     QVERIFY(!f->waitFor([&] { return f->messages.size() > 1; }, 300));
-    QCOMPARE(f->messages, QStringList{QStringLiteral("The display did not answer; the last changes did not reach it.")});
+    QCOMPARE(f->messages, QStringList{kUploadGaveUp});
     QVERIFY(!w->Upgrading);
+    QCOMPARE(w->FWProg->value(), 0);  // also when "E" itself was lost
     QVERIFY(f->linkIdle());
     QCOMPARE(w->Sline->Opened, !closesLink);
     const QList<QByteArray> log = f->sim.requestLog();
@@ -256,10 +242,15 @@ void FirmwareWindowTest::givenUpRequestEndsTheUpload()
 
     f->ignore = nullptr;
     f->messages.clear();
-    if (closesLink)
-        QVERIFY(f->connectAndSettle());
-    w->StartUpgrade();
-    QVERIFY(w->Upgrading);
+    if (closesLink) {
+        QVERIFY(f->sim.state().programmingMode);
+        Spec::DataPort = QString::fromLatin1(kv7sim::SimUnit::LinkName);
+        w->ConButton_Action();
+        QVERIFY(f->waitFor([&] { return f->questions.size() == 1; }));
+    } else {
+        w->StartUpgrade();
+        QVERIFY(w->Upgrading);
+    }
     QVERIFY(f->waitFor([&] { return f->sim.state().firmwareUploads == 1 && f->linkIdle() && f->requestCount("sr") > 0; },
                        20000));
     QVERIFY(f->sim.state().firmware == image);
@@ -288,7 +279,7 @@ void FirmwareWindowTest::requestsDuringUploadWaitForE()
                        20000));
 
     const QList<QByteArray> log = f->requestsWithoutRetries();
-    const QList<QByteArray> upload = expectedUpload(image);
+    const QList<QByteArray> upload = ExpectedUpload(image);
     const qsizetype lastBlock = indexOf(log, upload.last());
     const qsizetype e = indexOf(log, "E");
     const qsizetype backLight = indexOf(log, QByteArray("wf") + char(level));
@@ -325,8 +316,8 @@ void FirmwareWindowTest::updateOfferYesEndToEnd()
     QVERIFY(f->sim.state().firmware == image);
     QCOMPARE(f->sim.state().revision, 12);
     const QList<QByteArray> log = f->requestsWithoutRetries();
-    QList<QByteArray> expected{"VV", kEsc, "V"};
-    expected << expectedUpload(image) << "E" << "VV" << "sl" << "rg";
+    QList<QByteArray> expected{"VV", kEscapeBytes, "V"};
+    expected << ExpectedUpload(image) << "E" << "VV" << "sl" << "rg";
     QCOMPARE(log.mid(0, expected.size()), expected);
     QCOMPARE(log.count("sl"), 1);
     QCOMPARE(w->Pages->currentIndex(), 1);
@@ -364,7 +355,7 @@ void FirmwareWindowTest::hiddenProgrammingButtons()
     w->PRGBut_Action();
     w->ExitBut_Action();
     QCOMPARE(w->Sline->Packets.size(), 3);
-    QCOMPARE(w->Sline->Packets.at(0)->Final, kEsc);
+    QCOMPARE(w->Sline->Packets.at(0)->Final, kEscapeBytes);
     QCOMPARE(w->Sline->Packets.at(0)->Type, int(AckO));
     QCOMPARE(w->Sline->Packets.at(1)->Final, QByteArray("V"));
     QCOMPARE(w->Sline->Packets.at(1)->Type, int(Identify));

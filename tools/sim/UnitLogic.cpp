@@ -79,7 +79,9 @@ void UnitLogic::leaveProgrammingMode()
 {
     if (m_state.uploadOpen) {
         m_state.uploadOpen = false;
-        if (m_state.uploadGap || m_state.uploadRefused) {
+        const bool wrongImage = !m_state.expectedFirmware.isEmpty()
+            && m_state.uploadBuffer != m_state.expectedFirmware;
+        if (m_state.uploadGap || m_state.uploadRefused || wrongImage) {
             // A half-written program: nothing to keep, and no new revision.
             ++m_state.incompleteUploadEnds;
         } else {

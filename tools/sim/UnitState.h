@@ -60,13 +60,18 @@ struct UnitState {
     int backLight = 10;
 
     QByteArray firmware;        // the last image whose upload ended with "E"
+    // The image a complete upload delivers, when known (--firmware-image): an "E"
+    // after anything else, a prefix included, ends an incomplete upload. Empty:
+    // any upload without a gap or a refused block counts as complete. The test's
+    // knowledge, not the unit's, so it is not part of the saved state.
+    QByteArray expectedFirmware;
     int firmwareUploads = 0;    // completed uploads
     QByteArray uploadBuffer;    // image being received ("e" .. "E")
     int uploadAddress = 0;      // byte offset set by "A"
     bool uploadOpen = false;
     bool uploadGap = false;       // a block landed beyond the bytes received so far
     bool uploadRefused = false;   // a request of this upload went unanswered (stopAckFromBlock)
-    int incompleteUploadEnds = 0; // "E" ended an upload that had a gap or a refused block
+    int incompleteUploadEnds = 0; // "E" ended an upload that had a gap, a refused block or the wrong image
     // Fault: the loader answers no "A" or "B" of this block (from 0) or later, for
     // one upload; a new "e" after a refusal answers everything again. -1: off.
     int stopAckFromBlock = -1;

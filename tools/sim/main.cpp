@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption programming("programming", "Start in programming mode (identification answers \"22\").");
     const QCommandLineOption revisionAfterUpload("revision-after-upload", "Revision the unit reports after a complete firmware upload (default 12).", "N");
     const QCommandLineOption stopAcking("stop-acking-from-block", "Fault: during the first firmware upload, answer no \"A\" or \"B\" of block N (from 0) or later; the next upload is answered in full.", "N");
+    const QCommandLineOption firmwareImage("firmware-image", "The image a complete firmware upload delivers: an \"E\" after any other bytes (a cut-off upload) is logged as incomplete, and the unit neither keeps them nor raises its revision.", "FILE");
     const QCommandLineOption lineSpeed("line-speed", "Pace replies at 921600 baud, 8N1 (10 bits a byte).");
     const QCommandLineOption silent("silent", "Fault: answer nothing (requests are still logged).");
     const QCommandLineOption delay("delay", "Fault: send every reply MS milliseconds late.", "MS");
@@ -75,7 +77,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption unplugAfter("unplug-after", "Fault: unplug (close the terminal, remove the link) after MS milliseconds, then end.", "MS");
     const QCommandLineOption replugAfter("replug-after", "With --unplug-after: plug the unit back in MS milliseconds after unplugging (the path is printed again) instead of ending.", "MS");
     const QCommandLineOption quiet("quiet", "Do not log requests and replies.");
-    p.addOptions({dir, state, saveState, revision, programming, revisionAfterUpload, stopAcking, lineSpeed, silent, delay, wrongLetter,
+    p.addOptions({dir, state, saveState, revision, programming, revisionAfterUpload, stopAcking, firmwareImage, lineSpeed, silent, delay, wrongLetter,
                   shortReply, splitReply, junk, unplugAfter, replugAfter, quiet});
     p.process(app);
 
@@ -103,6 +105,14 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--revision-after-upload takes 0 to 255"));
     if (p.isSet(stopAcking) && !number(stopAcking, 0, 511, &unit.state().stopAckFromBlock))
         return fail(QStringLiteral("--stop-acking-from-block takes 0 to 511"));
+    if (p.isSet(firmwareImage)) {
+        QFile image(p.value(firmwareImage));
+        if (!image.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("--firmware-image: cannot read %1").arg(p.value(firmwareImage)));
+        unit.state().expectedFirmware = image.readAll();
+        if (unit.state().expectedFirmware.isEmpty() || unit.state().expectedFirmware.size() > kv7sim::UnitState::MaxFirmwareSize)
+            return fail(QStringLiteral("--firmware-image takes an image of 1 to 131072 bytes"));
+    }
     unit.setLineSpeedEmulation(p.isSet(lineSpeed));
 
     kv7sim::Faults f;

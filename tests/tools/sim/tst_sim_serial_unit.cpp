@@ -2,6 +2,7 @@
 // does, and both run in this thread's event loop.
 
 #include "sim/SimUnit.h"
+#include "sim/UnitState.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -58,6 +59,7 @@ private slots:
     void faultsShapeTheReply();
     void faultCanBeSetForOneRequest();
     void silentUnitAnswersNothing();
+    void firmwareImageOptionJudgesTheUpload();
     void delayedReplyComesLate();
     void lineSpeedEmulationPacesTheReply();
     void portClosedAndOpenedAgain();
@@ -257,6 +259,52 @@ void SimSerialUnitTest::programPrintsItsLinkAndCleansUp()
     QVERIFY(sim.waitForFinished(10000));
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+// With --firmware-image the program knows the image a complete upload
+// delivers: an upload cut off after two of three blocks and ended by "E" is
+// logged as incomplete and not kept, as the saved state tells.
+void SimSerialUnitTest::firmwareImageOptionJudgesTheUpload()
+{
+    QTemporaryDir dir;
+    const QString imageFile = dir.filePath(QStringLiteral("image.bin"));
+    const QString stateFile = dir.filePath(QStringLiteral("state.json"));
+    QByteArray image(3 * 256, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 3 + 1);
+    {
+        QFile f(imageFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    QProcess sim;
+    sim.start(QStringLiteral(KV7_SIM_PROGRAM),
+              {"--dir", dir.path(), "--revision", "11", "--firmware-image", imageFile, "--save-state", stateFile});
+    QVERIFY(QTest::qWaitFor([&] { return sim.canReadLine(); }, 10000));
+    const QString link = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    Port port;
+    QVERIFY(port.open(link));
+    const auto block = [&](int k) {
+        const QByteArray data = image.mid(k * 256, 256);
+        return QByteArray("B") + char(data.size() >> 8) + char(data.size() & 0xFF) + 'F' + data;
+    };
+    QCOMPARE(port.ask(QByteArray("\x1B\x1B", 2), 1), QByteArray("O"));
+    QCOMPARE(port.ask("e", 1), QByteArray("\r"));
+    QCOMPARE(port.ask(QByteArray("A\x00\x00", 3), 1), QByteArray("\r"));
+    QCOMPARE(port.ask(block(0), 1), QByteArray("\r"));
+    QCOMPARE(port.ask(QByteArray("A\x00\x80", 3), 1), QByteArray("\r"));
+    QCOMPARE(port.ask(block(1), 1), QByteArray("\r"));
+    QCOMPARE(port.ask("E", 1), QByteArray("\r"));
+    QCOMPARE(port.ask("VV", 3), QByteArray("TD\x0b"));  // no new revision
+    port.port.close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QVERIFY(sim.readAllStandardError().contains("ended an incomplete firmware upload"));
+    UnitState saved;
+    QVERIFY(saved.load(stateFile));
+    QCOMPARE(saved.incompleteUploadEnds, 1);
+    QCOMPARE(saved.firmwareUploads, 0);
+    QVERIFY(saved.firmware.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SimSerialUnitTest)
