@@ -13,6 +13,8 @@
 #include "transfer/LayoutFile.h"
 #include "ui/VOZErod.h"
 
+#include "app/ModalDialogGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -216,6 +218,7 @@ private slots:
     // has "No" as its default: Return keeps the older file.
     void replaceQuestionDefaultsToNo()
     {
+        const ModalDialogGuard::Expected answeredHere;
         ConfirmWin::ResetAnswerForTests();
         auto light = std::make_shared<Light>();
         light->page = 2;
