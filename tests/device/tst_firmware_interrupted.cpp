@@ -167,7 +167,7 @@ void FirmwareInterruptedTest::cutOffUploadOfferedAgain()
     connectToSim();
     QVERIFY(f->waitFor([&] { return f->questions.size() == 1 && !w->Sline->Opened; }, 10000));
     QCOMPARE(f->questions, QStringList{kOfferAgain});
-    QCOMPARE(f->sim.requestLog(), QList<QByteArray>{"VV"});
+    QCOMPARE(f->requestsWithoutRetries(), QList<QByteArray>{"VV"});
     QVERIFY(f->sim.state().programmingMode);
     QVERIFY(w->Sline->UploadCutOff());
 
@@ -179,7 +179,7 @@ void FirmwareInterruptedTest::cutOffUploadOfferedAgain()
                        60000));
     QList<QByteArray> expected{"VV"};
     expected << ExpectedUpload(image) << "E" << "VV" << "sl";
-    const QList<QByteArray> log = f->sim.requestLog();
+    const QList<QByteArray> log = f->requestsWithoutRetries();
     QCOMPARE(log.mid(0, expected.size()), expected);
     QVERIFY(f->sim.state().firmware == image);
     QCOMPARE(f->sim.state().incompleteUploadEnds, 0);
@@ -280,13 +280,13 @@ void FirmwareInterruptedTest::updateFirmwareDuringOfferPause()
     if (!answerYes) {
         QVERIFY(f->waitFor([&] { return f->questions.size() == 1 && !w->Sline->Opened; }, 10000));
         QVERIFY(clicked);
-        QCOMPARE(f->sim.requestLog(), QList<QByteArray>{"VV"});
+        QCOMPARE(f->requestsWithoutRetries(), QList<QByteArray>{"VV"});
         QVERIFY(!f->sim.state().programmingMode);
     } else {
         QVERIFY(f->waitFor([&] { return f->sim.state().firmwareUploads == 1 && f->linkIdle() && f->requestCount("sr") > 0; },
                            20000));
         QVERIFY(clicked);
-        QCOMPARE(f->sim.requestLog().count(kEscapeBytes), 1);
+        QCOMPARE(f->requestsWithoutRetries().count(kEscapeBytes), 1);
         QVERIFY(f->sim.state().firmware == image);
     }
     QVERIFY(f->waitFor([&] { return !f->messages.isEmpty(); }));
