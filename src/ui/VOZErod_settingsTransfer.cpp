@@ -72,8 +72,9 @@ void VOZErod::ReadSettings()
 {
     // The layout first ("l" last of the five: it draws and rebuilds the order),
     // then the tables, the settings, the back-light and the odometer. A link
-    // that is not connected drops the batch, and nothing is read.
-    if (Sline->isConnected)
+    // that is not connected, or that holds back everything from a unit left with
+    // part of an image, drops the batch, and nothing is read.
+    if (Sline->isConnected && !Sline->UploadCutOff())
         beginReadBack();
     Sline->AddPacket(AckO, TransferBracket::Open);
     for (const char *read : {"rg", "rb", "rx", "rt", "rl", "ra", "ri", "rf", "ro", "rz"})

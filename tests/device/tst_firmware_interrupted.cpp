@@ -200,6 +200,7 @@ void FirmwareInterruptedTest::nothingElseReachesAHalfProgrammedUnit_data()
     QTest::newRow("menu key") << "key" << true;
     QTest::newRow("Read") << "Read" << true;
     QTest::newRow("Program") << "Program" << true;
+    QTest::newRow("read batch") << "ReadSettings" << false;
 }
 
 // After a block was given up the link stays open to a unit holding part of an
@@ -224,6 +225,8 @@ void FirmwareInterruptedTest::nothingElseReachesAHalfProgrammedUnit()
         w->LeftC_Action();
     else if (action == "Read")
         w->ReadBtn_Action();
+    else if (action == "ReadSettings")
+        w->ReadSettings();
     else
         w->WriteBtn_Action();
     QVERIFY(f->linkIdle());
@@ -232,6 +235,8 @@ void FirmwareInterruptedTest::nothingElseReachesAHalfProgrammedUnit()
     QVERIFY(f->sim.state().programmingMode);
     QCOMPARE(f->sim.state().incompleteUploadEnds, 0);
     QVERIFY(w->Sline->Opened);
+    // A read that can never be answered holds nothing.
+    QVERIFY(!w->LayoutBeingRead());
 }
 
 // A unit that identifies itself in normal mode holds no partial image: the
