@@ -405,6 +405,8 @@ public:
 private:
     void showWell(ImageWell *well, int number);
     bool wellPressed();
+    // One of the unit's menu keys, unless the unit may hold part of an image.
+    void SendMenuKey(const char *key);
     void dragFromWell(ImageWell *well, int number, int x, int y);
     int m_pageHolds = 0;
     void updatePageSelector();

@@ -125,37 +125,15 @@ void VOZErod::baseodo_TextChange()
         baseodo->setText(*text);
 }
 
-void VOZErod::LeftC_Action()
+void VOZErod::SendMenuKey(const char *key)
 {
     if (RefusedForInterruptedUpload())
         return;
-    Sline->AddPacket(AckO, "<<");
+    Sline->AddPacket(AckO, key);
 }
 
-void VOZErod::RightC_Action()
-{
-    if (RefusedForInterruptedUpload())
-        return;
-    Sline->AddPacket(AckO, ">>");
-}
-
-void VOZErod::UpC_Action()
-{
-    if (RefusedForInterruptedUpload())
-        return;
-    Sline->AddPacket(AckO, "++");
-}
-
-void VOZErod::DownC_Action()
-{
-    if (RefusedForInterruptedUpload())
-        return;
-    Sline->AddPacket(AckO, "--");
-}
-
-void VOZErod::EnterC_Action()
-{
-    if (RefusedForInterruptedUpload())
-        return;
-    Sline->AddPacket(AckO, "==");
-}
+void VOZErod::LeftC_Action() { SendMenuKey("<<"); }
+void VOZErod::RightC_Action() { SendMenuKey(">>"); }
+void VOZErod::UpC_Action() { SendMenuKey("++"); }
+void VOZErod::DownC_Action() { SendMenuKey("--"); }
+void VOZErod::EnterC_Action() { SendMenuKey("=="); }
