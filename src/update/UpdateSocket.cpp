@@ -193,7 +193,11 @@ void UpdateSocket::GetPage(const QUrl &url, qint64 cap, CapRule rule, bool direc
     CURL *easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &UpdateSocket::pageCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(cap));
+    // A page whose start is all we keep is read up to the cap whatever its
+    // declared length: a version file with release notes after the number is
+    // still a version file.
+    if (rule == CapRule::Refuse)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(cap));
     // The whole request, not just a pause in it: a server trickling a byte now
     // and then must not keep a check pending.
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(UpdateSettings::PageDeadlineMs()));

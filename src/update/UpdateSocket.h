@@ -44,9 +44,10 @@ class UpdateSocket : public QObject
     Q_OBJECT
 public:
     // What a page does with bytes beyond its cap: KeepFirst keeps the first
-    // `cap` bytes and ends the transfer there as a success (the version file:
-    // only its start matters); Refuse ends it as a failure (the signature).
-    // Either way a declared length over the cap is not read at all.
+    // `cap` bytes and ends the transfer there as a success, whatever length the
+    // server declares (the version file: only its start matters); Refuse ends
+    // it as a failure (the signature), and a declared length over the cap is
+    // not read at all.
     enum class CapRule { KeepFirst, Refuse };
 
     explicit UpdateSocket(QObject *parent = nullptr);

@@ -149,38 +149,53 @@ private slots:
         qunsetenv("HTTP_PROXY");
     }
 
-    // The version file: its first kibibyte is kept and the transfer ends there;
-    // a declared length over the cap is not read at all.
+    // The version file: its first kibibyte is kept and the transfer ends there
+    // as a success, whatever length the server declares, so release notes
+    // after the number never spoil the start-up check.
     void versionFileCapped_data()
     {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("length");
         QTest::addColumn<bool>("declare");
-        QTest::newRow("length not declared") << false;
-        QTest::newRow("length declared") << true;
+        QByteArray notes = "1303281\n";
+        while (notes.size() < 2048)
+            notes += "Release notes: new gauges, faster uploads. ";
+        notes.truncate(2048);
+        QTest::newRow("2 KiB declared") << notes << qint64(-1) << true;
+        QTest::newRow("far more declared, body without end") << QByteArray("1303281\n") << kLong << true;
+        QTest::newRow("no length declared, body without end") << QByteArray("1303281\n") << kLong << false;
     }
     void versionFileCapped()
     {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, length);
         QFETCH(bool, declare);
         Fixture f;
+        QStringList questions;
+        ConfirmWin::SetAnswerForTests([&questions](const QString &text) {
+            questions.append(text);
+            return false;
+        });
         UpdateTestServer::Answer answer;
-        answer.body = "1303280\n";
-        answer.length = kLong;
+        answer.body = body;
+        answer.length = length;
         answer.declare = declare;
         f.server.set(kVersionPath, answer);
         QSignalSpy pages(&f.socket, &UpdateSocket::PageReceived);
-        f.update.CheckVersion(true);
+        f.update.CheckVersion(false);
         QTRY_COMPARE(pages.size(), 1);
         const UpdateReply reply = pages.first().first().value<UpdateReply>();
-        if (declare) {
-            QVERIFY(reply.tooLarge);
-            QCOMPARE(f.messages, QStringList{QStringLiteral("The version check failed: the server's version file is too large.")});
-        } else {
-            QVERIFY2(reply.ok(), qPrintable(reply.error));
-            QCOMPARE(reply.content.size(), 1024);
-            QVERIFY(reply.content.startsWith("1303280\nvvv"));
-            QCOMPARE(f.messages, QStringList{QStringLiteral("Your version is up to date.")});
+        QVERIFY2(reply.ok(), qPrintable(reply.error));
+        QCOMPARE(reply.content, (body + QByteArray(1024, 'v')).left(1024));
+        QTRY_VERIFY(f.idle());
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().startsWith(QStringLiteral("A new version")), qPrintable(questions.first()));
+        QVERIFY(f.messages.isEmpty());
+        QCOMPARE(f.server.requests, QList<QByteArray>{kVersionPath});
+        if (length > 1024) {
+            QTRY_VERIFY(f.server.hungUp.contains(kVersionPath));
+            QVERIFY(f.server.sent.value(kVersionPath) < kBuffered);
         }
-        QTRY_VERIFY(f.server.hungUp.contains(kVersionPath));
-        QVERIFY(f.server.sent.value(kVersionPath) < kBuffered);
     }
 
     // The archive is refused once it passes its cap, before it is read whole
