@@ -176,6 +176,15 @@ inline void ConnectUpdateForTests(UpdateSocket &socket, SoftwareUpdate &update)
     QObject::connect(&socket, &UpdateSocket::DownloadComplete, &update, &SoftwareUpdate::DownloadComplete);
 }
 
+// Every variable libcurl takes a proxy from: one left in the environment of
+// whoever runs the tests would send their requests for 127.0.0.1 elsewhere.
+inline void ClearProxiesForTests()
+{
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
+}
+
 // Puts back everything an update test set outside its own objects, so the
 // next case starts from the program's defaults.
 inline void ResetUpdateForTests()

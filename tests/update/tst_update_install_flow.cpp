@@ -112,9 +112,7 @@ class UpdateInstallFlow : public QObject
 private slots:
     void init()
     {
-        qunsetenv("http_proxy");
-        qunsetenv("HTTP_PROXY");
-        qunsetenv("no_proxy");
+        ClearProxiesForTests();
     }
 
     void newerVersionReplacesRunningCopy()

@@ -145,8 +145,7 @@ class UpdateLimits : public QObject
 private slots:
     void init()
     {
-        qunsetenv("http_proxy");
-        qunsetenv("HTTP_PROXY");
+        ClearProxiesForTests();
     }
 
     // The version file: its first kibibyte is kept and the transfer ends there
