@@ -189,6 +189,9 @@ private slots:
         QTest::newRow("same, at start-up") << QByteArray("1303280\n") << false;
         QTest::newRow("older, from the menu") << QByteArray("1303279.9") << true;
         QTest::newRow("older, at start-up") << QByteArray("1200000") << false;
+        // Zeros in front add digits, not value.
+        QTest::newRow("same after a zero, from the menu") << QByteArray("01303280") << true;
+        QTest::newRow("older after zeros, at start-up") << QByteArray("0001303279\n") << false;
     }
     void notNewerOffersNothing()
     {
@@ -202,6 +205,7 @@ private slots:
         QTRY_VERIFY(f.idleAfter(1));
         QCOMPARE(f.messages, direct ? QStringList{QStringLiteral("Your version is up to date.")} : QStringList());
         QVERIFY(f.questions.isEmpty());
+        QCOMPARE(f.server.requests, QList<QByteArray>{kVersionPath});
         QVERIFY(!f.update.DirectCheck);
         QCOMPARE(Snapshot(f.dir.path()), before);
     }

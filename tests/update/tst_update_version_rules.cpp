@@ -42,6 +42,8 @@ private slots:
         QTest::newRow("own version, fraction after") << QByteArray("1303280.5") << true << false;
         QTest::newRow("older, fraction after") << QByteArray("1303279.9") << true << false;
         QTest::newRow("leading zero") << QByteArray("01303281") << true << true;
+        QTest::newRow("leading zero, own version") << QByteArray("01303280") << true << false;
+        QTest::newRow("leading zeros, older") << QByteArray("001303279") << true << false;
         QTest::newRow("zeros only") << QByteArray("0000000") << true << false;
         QTest::newRow("six digits") << QByteArray("999999") << true << false;
         QTest::newRow("eight digits") << QByteArray("10000000") << true << true;
