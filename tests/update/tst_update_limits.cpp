@@ -232,6 +232,46 @@ private slots:
         QVERIFY(server.sent.value("/big.zip") < kBuffered);
     }
 
+    // An error page served for the archive is never read: its status says all
+    // there is to say, so the transfer ends at its headers.
+    void errorPageNotDownloaded_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("declare");
+        QTest::newRow("not found, declared under the cap") << 404 << qint64(128 * 1024) << true;
+        QTest::newRow("server busy, no length, without end") << 503 << kLong << false;
+    }
+    void errorPageNotDownloaded()
+    {
+        QFETCH(int, status);
+        QFETCH(qint64, length);
+        QFETCH(bool, declare);
+        QTemporaryDir dir;
+        UpdateTestServer server;
+        UpdateTestServer::Answer answer;
+        answer.status = status;
+        answer.body = "<html>Sorry</html>";
+        answer.length = length;
+        answer.declare = declare;
+        server.set("/update.zip", answer);
+        UpdateSocket socket;
+        QSignalSpy done(&socket, &UpdateSocket::DownloadComplete);
+        const QString path = dir.filePath(QStringLiteral("update.zip"));
+        socket.GetFile(QUrl(QStringLiteral("http://%1/update.zip").arg(server.hostSpec())), path, 256 * 1024);
+        QTRY_COMPARE(done.size(), 1);
+        const UpdateReply reply = done.first().first().value<UpdateReply>();
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.error, QStringLiteral("The server answered with status %1").arg(status));
+        QVERIFY(!reply.tooLarge);
+        QCOMPARE(reply.received, 0);
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        if (length == kLong) {
+            QTRY_VERIFY(server.hungUp.contains("/update.zip"));
+            QVERIFY(server.sent.value("/update.zip") < kBuffered);
+        }
+    }
+
     // The signature is read no further than one byte past its 64: an
     // over-long one is refused without being taken in, declared or streamed.
     void signatureCapped_data()
