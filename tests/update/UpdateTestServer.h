@@ -3,8 +3,9 @@
 // path, every request path recorded, and answers that misbehave: a "broken" one
 // that promises more bytes than it sends and then hangs up, a long one streamed
 // as the client takes it (made up on the fly, never held whole), one sent
-// without a declared length, one that trickles a byte at a time, a redirect,
-// and one whose header lines never end.
+// without a declared length, one that trickles a byte at a time, one held
+// part way until the test releases it, a redirect, and one whose header lines
+// never end.
 // Below it, the wiring and the clean-up every update fixture shares.
 #include <QByteArray>
 #include <QHash>
@@ -14,6 +15,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <functional>
 
 #include "app/App.h"
 #include "app/ConfirmWin.h"
@@ -38,6 +41,7 @@ public:
         int trickleMs = 0;     // when set: one byte each this many milliseconds
         QByteArray location;   // when set: sent as the Location header
         bool endlessHeaders = false;  // header lines without end, as fast as the client takes them
+        qint64 holdAt = -1;    // when set: the body stops after this many bytes until release()
     };
 
     UpdateTestServer()
@@ -56,6 +60,13 @@ public:
     QString hostSpec() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
     void set(const QByteArray &path, const Answer &answer) { m_answers.insert(path, answer); }
     void set(const QByteArray &path, const QByteArray &body) { m_answers.insert(path, Answer{200, body}); }
+    // Held answers go on to their end.
+    void release()
+    {
+        m_released = true;
+        for (const auto &resume : std::as_const(m_held))
+            resume();
+    }
     QList<QByteArray> requests;
     int connections = 0;  // accepted, whether a request came on them or not
     // Body bytes handed to the connection, per path.
@@ -147,11 +158,13 @@ private:
             return;
         }
         // Streamed as the connection takes it: never more than a little ahead.
-        auto pump = [this, guarded, path, total, bodyAt, finish] {
+        const qint64 holdAt = answer.holdAt;
+        auto pump = [this, guarded, path, total, holdAt, bodyAt, finish] {
             if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
                 return;
-            while (sent[path] < total && guarded->bytesToWrite() < 64 * 1024) {
-                const qint64 count = qMin<qint64>(16 * 1024, total - sent[path]);
+            const qint64 until = holdAt >= 0 && !m_released ? qMin(holdAt, total) : total;
+            while (sent[path] < until && guarded->bytesToWrite() < 64 * 1024) {
+                const qint64 count = qMin<qint64>(16 * 1024, until - sent[path]);
                 guarded->write(bodyAt(sent[path], count));
                 sent[path] += count;
             }
@@ -159,12 +172,16 @@ private:
                 finish();
         };
         connect(socket, &QTcpSocket::bytesWritten, this, pump);
+        if (holdAt >= 0)
+            m_held.append(pump);
         pump();
     }
 
     QTcpServer m_server;
     QHash<QByteArray, Answer> m_answers;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<std::function<void()>> m_held;
+    bool m_released = false;
 };
 
 // The socket's answers go to the update the way the program wires them.

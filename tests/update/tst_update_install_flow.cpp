@@ -18,6 +18,8 @@
 #include "update/UpdateVersion.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,6 +134,31 @@ private slots:
         QCOMPARE(Snapshot(f.dir.path()).keys(), (QStringList{QStringLiteral("OLD quandrell-kv7"), QStringLiteral("quandrell-kv7")}));
         QCOMPARE(App::LaunchNew, f.running);
         QVERIFY(!Spec::DownloadUpdate);
+    }
+
+    // The progress window follows the download while it runs, not only once
+    // it has ended: the server holds the archive half way until the window
+    // shows that half.
+    void progressShownWhileDownloading()
+    {
+        Fixture f;
+        Entry program = file("quandrell-kv7", QByteArray(8 * 1024, 'n'), 0755);
+        program.stored = true;  // so the archive is as long as the program
+        const QByteArray archive = f.archiveWith({program});
+        f.publish(archive, f.maker.Sign(Statement("1303281", archive)));
+        UpdateTestServer::Answer held;
+        held.body = archive;
+        held.holdAt = 4096;
+        f.server.set(archivePath(kNewer), held);
+        f.update.CheckVersion(false);
+        const QString halfWay = QStringLiteral("4096 of %1 bytes").arg(archive.size());
+        QTRY_VERIFY(DLWin::existing() && DLWin::existing()->Prog->text() == halfWay);
+        QCOMPARE(DLWin::existing()->progress->maximum(), archive.size() / 1024);
+        QCOMPARE(DLWin::existing()->progress->value(), 4);
+        QVERIFY(f.socket.DownloadPending());
+        f.server.release();
+        QTRY_VERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
+        QCOMPARE(ReadFile(f.running), program.data);
     }
 
     // The new copy starts like the running one did, whatever mode the archive
