@@ -18,10 +18,16 @@
 #include "update/UpdateVersion.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace UpdateTestKit;
@@ -101,6 +107,60 @@ struct Fixture
         QVERIFY(!DLWin::existing());
     }
 };
+// A loopback port where connection attempts go unanswered, as on a host that
+// drops them: a listener that never accepts, its queue filled with connections
+// of its own, so the system drops every further connection request unanswered.
+class UnansweredPort
+{
+public:
+    UnansweredPort()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0
+            || ::listen(m_listener, 0) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // Each attempt either joins the queue at once or, once the queue is
+        // full, waits unanswered; a handful are enough whatever the system
+        // makes of a backlog of 0.
+        for (int attempt = 0; attempt < 16 && !m_full; ++attempt) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (filler < 0)
+                return;
+            m_fillers.append(filler);
+            if (::connect(filler, reinterpret_cast<sockaddr *>(&address), size) == 0)
+                continue;
+            if (errno != EINPROGRESS)
+                return;
+            pollfd connected{filler, POLLOUT, 0};
+            m_full = ::poll(&connected, 1, 500) == 0;
+        }
+    }
+    ~UnansweredPort()
+    {
+        for (int filler : std::as_const(m_fillers))
+            ::close(filler);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    UnansweredPort(const UnansweredPort &) = delete;
+    UnansweredPort &operator=(const UnansweredPort &) = delete;
+
+    // True once a connection attempt was seen to go unanswered.
+    bool full() const { return m_full; }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    bool m_full = false;
+    QList<int> m_fillers;
+};
+
 enum Outcome { Installed, Refused, UpToDate };
 
 // Sets environment variables for its lifetime and puts back what was there.
@@ -270,6 +330,31 @@ private slots:
             QTRY_VERIFY(server.hungUp.contains("/update.zip"));
             QVERIFY(server.sent.value("/update.zip") < kBuffered);
         }
+    }
+
+    // A host that drops connection attempts holds the download for one stall
+    // window, not for as long as the system would keep trying to connect.
+    void unansweredConnectionGivenUp()
+    {
+        UnansweredPort host;
+        QVERIFY(host.full());
+        QTemporaryDir dir;
+        UpdateSettings::SetStallForTests(500, 1024);
+        const auto resetSettings = qScopeGuard([] { UpdateSettings::ResetForTests(); });
+        UpdateSocket socket;
+        QSignalSpy done(&socket, &UpdateSocket::DownloadComplete);
+        QElapsedTimer clock;
+        clock.start();
+        socket.GetFile(QUrl(QStringLiteral("http://127.0.0.1:%1/update.zip").arg(host.port())),
+                       dir.filePath(QStringLiteral("update.zip")), 256 * 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+        const qint64 elapsed = clock.elapsed();
+        const UpdateReply reply = done.first().first().value<UpdateReply>();
+        QVERIFY(reply.timedOut);
+        QCOMPARE(reply.error, kNoAnswer);
+        QCOMPARE(reply.status, 0);
+        QVERIFY2(elapsed >= 500 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     // The signature is read no further than one byte past its 64: an
