@@ -5,7 +5,9 @@
 // cut at the right is shown where it already does; otherwise the text keeps such
 // words, and the label's first word when some other row lacks it, in the label's
 // order, each at least its first three letters (a shorter word, or a number, whole).
-// This checks the shown texts only; it never asks how they were made.
+// A cut word tells a row from another only when its letters begin none of the
+// other row's words. This checks the shown texts only; it never asks how they
+// were made.
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -38,10 +40,22 @@ inline bool tokenShows(QString token, const QString &word)
     return !isNumber(word) && token.size() >= 3 && word.startsWith(token);
 }
 
-inline bool textShows(const QString &shown, const QString &word)
+// Whether `shown` shows `word` to a reader who knows the row `other`: a cut
+// word counts only when its letters begin none of the other row's words ("Wit"
+// reads as the other row's "With" as well as "Without").
+inline bool textShows(const QString &shown, const QString &word, const QString &other)
 {
+    const QStringList otherWords = wordsOf(other);
     for (const QString &token : wordsOf(shown)) {
-        if (tokenShows(token, word))
+        if (!tokenShows(token, word))
+            continue;
+        QString letters = token;
+        if (letters.endsWith(QChar(0x2026)))
+            letters.chop(1);
+        bool beginsOther = false;
+        for (const QString &otherWord : otherWords)
+            beginsOther = beginsOther || otherWord.startsWith(letters);
+        if (letters == word || !beginsOther)
             return true;
     }
     return false;
@@ -71,7 +85,7 @@ inline QString rowNotToldApart(const QStringList &labels, const QString &label, 
             continue;  // its words are all in the other row: that one needs the word
         bool held = false;
         for (const QString &word : lacked)
-            held = held || textShows(shown, word);
+            held = held || textShows(shown, word, other);
         if (!held)
             return other;
     }

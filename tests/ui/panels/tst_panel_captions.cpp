@@ -56,8 +56,8 @@ bool readsFrom(const QString &label, QString shown)
 
 // Rows whose telling words do not fit their 74-pixel chooser even at three
 // letters each ("No Top Left" is 56 px, "Rev Nee Ins" 59 px, "Fla Scr Only"
-// 60 px, "Odo Witho" 52 px, in 49 px of room): they show the plain cut, and
-// their full label as the tooltip.
+// 60 px, "Odo Witho" 52 px, "IncrementT" 57 px, in 49 px of room): they show
+// the plain cut, and their full label as the tooltip.
 const QStringList kCutOnly{
     "No Perimeter Full Circle With Top Cut", "No Perimeter Full Circle With Bottom Cut",
     "No Perimeter Full Circle With Right Cut", "No Perimeter Top Half", "No Perimeter Bottom Half",
@@ -67,7 +67,7 @@ const QStringList kCutOnly{
     "No Perimeter Bottom Quarter", "Reverse Needle Inside Gauge Perimeter", "Reverse Needle Through Gauge Perimeter",
     "Reverse Needle Outside Of Gauge Perimeter", "Reverse Ball On Inside Of Gauge Perimeter",
     "Reverse Ball Through Gauge Perimeter", "Reverse Ball On Outside Of Gauge Perimeter", "Flash Screen Only",
-    "Flash Item Only", "Odometer Without Tenths"};
+    "Flash Item Only", "Odometer Without Tenths", "IncrementThrough Gauge Perimeter"};
 
 // The choosers of the panel, and every other popup menu of the window.
 QList<PopupMenu *> everyPopup(VOZErod *w)
