@@ -9,7 +9,7 @@
 namespace {
 
 constexpr qsizetype kShortestCut = 3;  // fewer letters of a word read like too many others
-constexpr qsizetype kMostWordsWeighed = 16;  // every choice of words is weighed; labels have far fewer
+constexpr qsizetype kMostWordsWeighed = 12;  // every choice of words is weighed; labels have far fewer
 
 const QChar kBlank(QLatin1Char(' '));
 
