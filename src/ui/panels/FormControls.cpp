@@ -56,7 +56,7 @@ PopupMenu::PopupMenu(QWidget *parent)
     });
 }
 
-int PopupMenu::labelWidth() const
+int PopupMenu::LabelWidth() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
@@ -70,7 +70,7 @@ QString PopupMenu::ShownText() const
     QStringList labels;
     for (int row = 0; row < count(); ++row)
         labels.append(itemText(row));
-    return RowElision::Shown(labels, fontMetrics(), labelWidth()).value(currentIndex());
+    return RowElision::ShownRow(labels, currentIndex(), RowElision::Measure::Of(fontMetrics()), LabelWidth());
 }
 
 int PopupMenu::FullListWidth() const

@@ -51,6 +51,8 @@ public:
     int FullListWidth() const;
     // The chosen row's label as the closed menu shows it (elided when too wide).
     QString ShownText() const;
+    // The room for the label inside the closed menu.
+    int LabelWidth() const;
     void showPopup() override;
 
 signals:
@@ -64,7 +66,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    int labelWidth() const;  // room for the label inside the closed menu
     void refreshToolTip();
 
     QString m_helpText;          // the tooltip given to the menu from outside

@@ -7,6 +7,7 @@
 #include "ui/WindowFont.h"
 #include "ui/panels/FormControls.h"
 #include "ui/panels/SuperPop.h"
+#include "ui/panels/TellingWords.h"
 
 #include <QAbstractItemView>
 #include <QFontInfo>
@@ -29,8 +30,8 @@ QWidget *controlBeside(const QLabel *label)
     return best;
 }
 // Whether `shown` is made from `label`'s words, in their order: each shown word
-// is a word of the label, its initial, or (the last, before an ellipsis) its
-// beginning.
+// is a word of the label, its first three letters or more, or (the last, before
+// an ellipsis) its beginning.
 bool readsFrom(const QString &label, QString shown)
 {
     const QChar ellipsis(0x2026);
@@ -43,7 +44,7 @@ bool readsFrom(const QString &label, QString shown)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         const QString &part = parts.at(i);
-        while (at < words.size() && words.at(at) != part && !(part.size() == 1 && words.at(at).startsWith(part))
+        while (at < words.size() && words.at(at) != part && !(part.size() >= 3 && words.at(at).startsWith(part))
                && !(last && cut && words.at(at).startsWith(part)))
             ++at;
         if (at == words.size())
@@ -52,6 +53,21 @@ bool readsFrom(const QString &label, QString shown)
     }
     return !parts.isEmpty() || cut;
 }
+
+// Rows whose telling words do not fit their 74-pixel chooser even at three
+// letters each ("No Top Left" is 56 px, "Rev Nee Ins" 59 px, "Fla Scr Only"
+// 60 px, "Odo Witho" 52 px, "IncrementT" 57 px, in 49 px of room): they show
+// the plain cut, and their full label as the tooltip.
+const QStringList kCutOnly{
+    "No Perimeter Full Circle With Top Cut", "No Perimeter Full Circle With Bottom Cut",
+    "No Perimeter Full Circle With Right Cut", "No Perimeter Top Half", "No Perimeter Bottom Half",
+    "No Perimeter Left Half", "No Perimeter Right Half", "No Perimeter Top Left Quarter",
+    "No Perimeter Bottom Left Quarter", "No Perimeter Top Right Quarter", "No Perimeter Bottom Right Quarter",
+    "No Perimeter Left Quarter", "No Perimeter Right Quarter", "No Perimeter Top Quarter",
+    "No Perimeter Bottom Quarter", "Reverse Needle Inside Gauge Perimeter", "Reverse Needle Through Gauge Perimeter",
+    "Reverse Needle Outside Of Gauge Perimeter", "Reverse Ball On Inside Of Gauge Perimeter",
+    "Reverse Ball Through Gauge Perimeter", "Reverse Ball On Outside Of Gauge Perimeter", "Flash Screen Only",
+    "Flash Item Only", "Odometer Without Tenths", "IncrementThrough Gauge Perimeter"};
 
 // The choosers of the panel, and every other popup menu of the window.
 QList<PopupMenu *> everyPopup(VOZErod *w)
@@ -73,6 +89,8 @@ private slots:
     void choosersElideLongRows();
     void noTwoRowsShowAlike_data();
     void noTwoRowsShowAlike();
+    void shortRowsKeepTheirTellingWords_data() { noTwoRowsShowAlike_data(); }
+    void shortRowsKeepTheirTellingWords();
     void ownHelpTextStaysWithoutElision();
 
 private:
@@ -182,7 +200,7 @@ void PanelCaptions::noTwoRowsShowAlike_data()
 
 // A closed popup menu never shows two different rows alike, in the window's
 // font at the menu's own width: the rows that would read alike when cut show
-// what tells them apart.
+// what tells them apart. (The rows left with the plain cut may.)
 void PanelCaptions::noTwoRowsShowAlike()
 {
     QFETCH(QString, name);
@@ -204,7 +222,8 @@ void PanelCaptions::noTwoRowsShowAlike()
         QVERIFY2(!shown.isEmpty(), qPrintable(label));
         QVERIFY2(QFontMetrics(popup->font()).horizontalAdvance(shown) < popup->width(), qPrintable(shown));
         const QString other = labelOf.value(shown, label);
-        QVERIFY2(other == label, qPrintable(QStringLiteral("\"%1\" and \"%2\" both show \"%3\"")
+        const bool bothCutOnly = kCutOnly.contains(label) && kCutOnly.contains(other);
+        QVERIFY2(other == label || bothCutOnly, qPrintable(QStringLiteral("\"%1\" and \"%2\" both show \"%3\"")
                                                 .arg(other, label, shown)));
         labelOf.insert(shown, label);
         if (shown != label)
@@ -213,6 +232,52 @@ void PanelCaptions::noTwoRowsShowAlike()
     popup->setCurrentIndex(before);
     if (ecu > 0)
         qobject_cast<SuperPop *>(popup)->Setup(1);
+}
+
+// Every row of every closed chooser, each data-item list as each engine
+// computer has it, in the window's font at the chooser's own size: the text fits
+// the room for it, and where a row is cut it keeps, for every other row, a word
+// that row lacks (the rule as TellingWords checks it).
+void PanelCaptions::shortRowsKeepTheirTellingWords()
+{
+    QFETCH(QString, name);
+    QFETCH(int, ecu);
+    auto *popup = w->findChild<PopupMenu *>(name);
+    QVERIFY(popup);
+    if (ecu > 0)
+        qobject_cast<SuperPop *>(popup)->Setup(ecu);
+    const int before = popup->currentIndex();
+    QCOMPARE(QFontInfo(popup->font()).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(QFontInfo(popup->font()).pixelSize(), 10);
+    const QFontMetrics metrics(popup->font());
+    const int room = popup->LabelWidth();
+    QStringList labels;
+    for (int row = 0; row < popup->count(); ++row)
+        labels.append(popup->itemText(row));
+    QStringList breaches;
+    for (int row = 0; row < popup->count(); ++row) {
+        const QString label = labels.at(row);
+        if (label.isEmpty())
+            continue;  // a separator
+        popup->setCurrentIndex(row);
+        const QString shown = popup->ShownText();
+        if (metrics.horizontalAdvance(shown) > room)
+            breaches.append(QStringLiteral("\"%1\" (%2 px) does not fit %3 px").arg(shown).arg(
+                metrics.horizontalAdvance(shown)).arg(room));
+        const QString cut = metrics.elidedText(label, Qt::ElideRight, room);
+        if (kCutOnly.contains(label)) {
+            if (shown != cut)
+                breaches.append(QStringLiteral("\"%1\" shows \"%2\", not its cut \"%3\"").arg(label, shown, cut));
+            continue;
+        }
+        const QString why = TellingWords::breach(labels, label, shown, cut);
+        if (!why.isEmpty())
+            breaches.append(why);
+    }
+    popup->setCurrentIndex(before);
+    if (ecu > 0)
+        qobject_cast<SuperPop *>(popup)->Setup(1);
+    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QLatin1Char('\n'))));
 }
 
 // A menu's own help text (the page selector's "Page") stays its tooltip while no
