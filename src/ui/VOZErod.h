@@ -343,6 +343,7 @@ public slots:
     void port_Open();
     void port_Change();
     void Sline_GaveUp(const Packet &p);
+    void Sline_ChangesCutOff();
 private:
     // Timer1's body: poll while a reply is awaited, the busy notice, SendNext.
     void LinkStep();
