@@ -281,6 +281,10 @@ public:
     // presses, keys and drops, the page selector is held, and the commands that
     // act on the whole layout refuse.
     bool LayoutBeingRead() const { return m_readsPending > 0; }
+    // True from the same read batch until its analog tables ("z", the last read)
+    // are applied (or the link gave up or closed): until then the Settings page
+    // is half filled, and Program would send it.
+    bool SettingsBeingRead() const { return m_settingsReadsPending > 0; }
     void Options(int ecu); // Settings page rows and choosers for an engine computer type
     // Chooses row `index` of popup when it has that row (-1: none), else row 0.
     void ListSel(PopupMenu *popup, int index);
@@ -417,7 +421,9 @@ private:
     void beginReadBack();
     void endReadBack(int generation);
     void dropReadBacks();
+    void endSettingsRead();
     int m_readsPending = 0;
+    int m_settingsReadsPending = 0;
     int m_readGeneration = 0;
     bool m_wellDragStarted = false;  // the well's press has started its one drag
 public:
