@@ -313,11 +313,18 @@ public:
     // of an image, so what would talk to it otherwise is refused (with a message
     // unless `tell` is False).
     bool RefusedForInterruptedUpload(bool tell = true);
+    // The same refusal for a change of the layout while a unit is connected: the
+    // link would drop the change and the canvas would show what the unit never
+    // got. Offline editing stays free.
+    bool LayoutChangeRefused(bool tell = true);
     // The give-up message of an upload that did not complete.
     static QString UploadCutOffText();
     // Offers of a firmware upload waiting for their pause or their answer; an
     // upgrade started meanwhile would run under the question.
     int m_offersPending = 0;
+    // A refusal's message is waiting to be shown: the rest of the same action
+    // (a typed burst, a drag) adds none.
+    bool m_refusalWaiting = false;
     // The upload under way: its own requests and their acknowledgements.
     std::shared_ptr<class FirmwareUpload> m_firmwareUpload;
 
