@@ -129,14 +129,15 @@ private slots:
         const qsizetype requests = f->sim.requestLog().size();
 
         act(action);
-        QVERIFY(f->waitFor([this] { return !f->messages.isEmpty(); }));
-        settle();
+        settle();  // a drop's object, and anything deferred, has come by now
 
-        QCOMPARE(f->messages, QStringList{kRefused});
         QVERIFY(canvasRecords(*w.TheLCD) == before);
         QCOMPARE(f->sim.requestLog().size(), requests);
         QVERIFY(f->sim.state().programmingMode);
         QVERIFY(w.Sline->isConnected);
+        QVERIFY(f->waitFor([this] { return !f->messages.isEmpty(); }));
+        settle();
+        QCOMPARE(f->messages, QStringList{kRefused});
         // The panel shows the object as it stands.
         if (w.Info->currentIndex() == int(ObjKind::Gauge))
             QCOMPARE(w.gseg->text(), segmentsShown);

@@ -72,7 +72,6 @@ private slots:
         w->ReadBtn->click();
         QVERIFY(f.waitFor([&] { return clicked && f.log().count("sr") >= (clickedAfterTheRead ? 2 : 1); }, 10000));
         QVERIFY(f.waitFor([&] { return f.linkIdle(); }));
-        QVERIFY(f.waitFor([&] { return !f.messages.isEmpty() || clickedAfterTheRead; }));
         disconnect(f.sim.get(), nullptr, this, nullptr);
         disconnect(w->Sline, nullptr, this, nullptr);
 
@@ -85,6 +84,7 @@ private slots:
             QVERIFY(f.messages.isEmpty());
             QVERIFY(f.log().contains("ss"));
         } else {
+            QVERIFY(f.waitFor([&] { return !f.messages.isEmpty(); }));
             QCOMPARE(f.messages, QStringList{kStillReading});
             QVERIFY(!f.log().contains("wi"));
         }
