@@ -48,6 +48,14 @@ public:
     // lists are half filled, and nothing may count, add, remove or move objects.
     virtual bool LayoutBeingRead() const { return false; }
 
+    // True when the layout may not change now (a connected unit may hold part of
+    // a firmware image); the host tells the user unless `tell` is false.
+    virtual bool LayoutChangeRefused(bool tell)
+    {
+        (void)tell;
+        return false;
+    }
+
     // Holds the page for the lifetime of a scope.
     class PageHold
     {

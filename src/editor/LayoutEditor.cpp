@@ -45,7 +45,10 @@ void LayoutEditor::mouseRelease(QMouseEvent &event)
 
 bool LayoutEditor::keyPress(QKeyEvent &event)
 {
-    return Event_KeyDown(event.key());
+    m_keyRepeat = event.isAutoRepeat();
+    const bool consumed = Event_KeyDown(event.key());
+    m_keyRepeat = false;
+    return consumed;
 }
 
 bool LayoutEditor::shiftHeld() const
@@ -77,6 +80,7 @@ bool LayoutEditor::Event_MouseDown(int x, int y, Qt::KeyboardModifiers modifiers
     m_lcd.ClickY = y;
     m_lcd.setFocus();
     m_singleUnsent = false;
+    m_dragRefused = false;
 
     // The hit test waits until every queued request has left, so what the user
     // clicks is what the unit already has; the one in flight is not waited for.

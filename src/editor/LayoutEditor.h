@@ -122,4 +122,6 @@ private:
     bool m_singleUnsent = false;             // the single dragged object's last step went unsent
     bool m_nudgeRunning = false;             // a nudge is inside its re-send
     bool m_resendOwed = false;               // arrow presses came during that re-send
+    bool m_keyRepeat = false;                // the key being handled is an auto-repeat
+    bool m_dragRefused = false;              // this press's drag was refused (told once)
 };

@@ -40,6 +40,11 @@ void LayoutEditor::Event_MouseDrag(int x, int y)
     m_lcd.ClickY = -1;
     if (m_lcd.SelObj.isEmpty())
         return;
+    // Told at the first step of the press; its later steps move nothing either.
+    if (m_dragRefused || m_host->LayoutChangeRefused(true)) {
+        m_dragRefused = true;
+        return;
+    }
 
     bool anyHandled = false;
     for (qsizetype i = 0; i < m_lcd.SelObj.size(); ++i) {

@@ -27,6 +27,12 @@ bool LayoutEditor::Event_KeyDown(int key)
     // neither removed nor moved.
     if (!selectionShown())
         return false;
+    const bool changes = !m_lcd.SelObj.isEmpty()
+                         && (key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Right
+                             || key == Qt::Key_Up || key == Qt::Key_Down);
+    // A held key is told about once, not at every repeat.
+    if (changes && m_host->LayoutChangeRefused(!m_keyRepeat))
+        return false;
     switch (key) {
     case Qt::Key_Backspace: removeSelection(); break;
     case Qt::Key_Left: nudge(-1, 0); break;
@@ -84,7 +90,7 @@ void LayoutEditor::removeSelection()
 
 bool LayoutEditor::_EditDuplicate_Action()
 {
-    if (layoutBeingRead())
+    if (layoutBeingRead() || m_host->LayoutChangeRefused(true))
         return true;
     // The copies go onto the page shown, and each copy's totals pause pumps:
     // the page must not change until the last copy is placed.
@@ -177,7 +183,7 @@ bool LayoutEditor::_EditDuplicate_Action()
 
 bool LayoutEditor::_EditClear_Action()
 {
-    if (layoutBeingRead())
+    if (layoutBeingRead() || m_host->LayoutChangeRefused(true))
         return true;
     const EditorHost::PageHold hold(*m_host);
     m_host->ShowEmptyPanel();
@@ -192,7 +198,7 @@ bool LayoutEditor::_EditClear_Action()
 
 bool LayoutEditor::_EditClearPage_Action()
 {
-    if (layoutBeingRead())
+    if (layoutBeingRead() || m_host->LayoutChangeRefused(true))
         return true;
     m_host->ClearPage(true);
     Event_EnableMenuItems();

@@ -199,7 +199,7 @@ void LayoutEditor::Event_DropObject(const QMimeData *data)
 void LayoutEditor::addDropped(ObjKind kind, int x, int y)
 {
     // A read-back begun since the drop has half filled the lists.
-    if (layoutBeingRead())
+    if (layoutBeingRead() || m_host->LayoutChangeRefused(true))
         return;
     // Counted now: other handlers may have added or removed objects meanwhile.
     if (Count(kind) >= Limit(kind)) {

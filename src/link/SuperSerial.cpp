@@ -4,6 +4,7 @@
 #include "app/Spec.h"
 #include "app/Waits.h"
 #include "link/ReplyParser.h"
+#include "link/UnitChanges.h"
 #include "platform/SerialPortList.h"
 #include "platform/SerialPortQt.h"
 
@@ -268,6 +269,10 @@ void SuperSerial::Disconnect()
 
 void SuperSerial::closeLink()
 {
+    // Judged before the queue goes: what was on its way may never have reached
+    // the unit, or never been stored by it.
+    const bool changesCut = !m_uploadUnderWay && !m_uploadCutOff
+                            && (Spec::WaitR || UnitChanges::AnyPending(CurrentPacket, Packets));
     // Unplugged or disconnected before the upload's "E" was answered.
     noteUploadLost();
     Spec::WaitR = false;
@@ -278,6 +283,8 @@ void SuperSerial::closeLink()
     Packets.clear();
     CurrentPacket.reset();
     emit Disconnected();
+    if (changesCut)
+        emit ChangesCutOff();
 }
 
 void SuperSerial::Event_Error()

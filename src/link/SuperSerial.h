@@ -96,6 +96,10 @@ signals:
     // everything else (the queue is empty, Spec::WaitR is clear, a link closed by
     // the give-up has raised Disconnected). Handlers that show anything defer it.
     void GaveUp(const Packet &p);
+    // The link closed while changes to what the unit holds were waiting or
+    // unanswered, or a layout batch was open: raised after Disconnected. Never
+    // for a firmware upload cut off, which is remembered instead.
+    void ChangesCutOff();
 
 private:
     void closeLink();

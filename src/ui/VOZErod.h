@@ -281,6 +281,10 @@ public:
     // presses, keys and drops, the page selector is held, and the commands that
     // act on the whole layout refuse.
     bool LayoutBeingRead() const { return m_readsPending > 0; }
+    // True from the same read batch until its analog tables ("z", the last read)
+    // are applied (or the link gave up or closed): until then the Settings page
+    // is half filled, and Program would send it.
+    bool SettingsBeingRead() const { return m_settingsReadsPending > 0; }
     void Options(int ecu); // Settings page rows and choosers for an engine computer type
     // Chooses row `index` of popup when it has that row (-1: none), else row 0.
     void ListSel(PopupMenu *popup, int index);
@@ -309,11 +313,18 @@ public:
     // of an image, so what would talk to it otherwise is refused (with a message
     // unless `tell` is False).
     bool RefusedForInterruptedUpload(bool tell = true);
+    // The same refusal for a change of the layout while a unit is connected: the
+    // link would drop the change and the canvas would show what the unit never
+    // got. Offline editing stays free.
+    bool LayoutChangeRefused(bool tell = true);
     // The give-up message of an upload that did not complete.
     static QString UploadCutOffText();
     // Offers of a firmware upload waiting for their pause or their answer; an
     // upgrade started meanwhile would run under the question.
     int m_offersPending = 0;
+    // A refusal's message is waiting to be shown: the rest of the same action
+    // (a typed burst, a drag) adds none.
+    bool m_refusalWaiting = false;
     // The upload under way: its own requests and their acknowledgements.
     std::shared_ptr<class FirmwareUpload> m_firmwareUpload;
 
@@ -343,6 +354,7 @@ public slots:
     void port_Open();
     void port_Change();
     void Sline_GaveUp(const Packet &p);
+    void Sline_ChangesCutOff();
 private:
     // Timer1's body: poll while a reply is awaited, the busy notice, SendNext.
     void LinkStep();
@@ -416,7 +428,9 @@ private:
     void beginReadBack();
     void endReadBack(int generation);
     void dropReadBacks();
+    void endSettingsRead();
     int m_readsPending = 0;
+    int m_settingsReadsPending = 0;
     int m_readGeneration = 0;
     bool m_wellDragStarted = false;  // the well's press has started its one drag
 public:

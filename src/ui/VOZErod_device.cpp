@@ -49,7 +49,11 @@ void VOZErod::Sline_PacketSucceeded(Packet *p)
     case 'i': ApplySettingsReply(reply); break;
     case 'o': ApplyOdometerReply(reply); break;
     case 'a': ApplySensorTables(reply); break;
-    case 'z': ApplyAnalogTables(reply); break;
+    case 'z':
+        ApplyAnalogTables(reply);
+        // The batch's last reply, usable or not: the Settings page is whole.
+        endSettingsRead();
+        break;
     default: break; // "u" and letters the program never asks for
     }
 }

@@ -35,6 +35,7 @@ public:
     }
     void HoldPage(bool hold) override { m_window.HoldPage(hold); }
     bool LayoutBeingRead() const override { return m_window.LayoutBeingRead(); }
+    bool LayoutChangeRefused(bool tell) override { return m_window.LayoutChangeRefused(tell); }
 
 private:
     VOZErod &m_window;

@@ -9,6 +9,7 @@
 #include "device/FirmwareUpload.h"
 #include "link/SuperSerial.h"
 
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -172,10 +173,24 @@ bool VOZErod::RefusedForInterruptedUpload(bool tell)
 {
     if (!Sline || !Sline->UploadCutOff())
         return false;
-    if (tell)
-        Refuse(QStringLiteral("The last firmware upload did not complete, so the display cannot take this now. "
-                              "Choose Update Firmware to upload the firmware again."));
+    if (tell && !m_refusalWaiting) {
+        m_refusalWaiting = true;
+        QPointer<VOZErod> self(this);
+        Waits::Defer([self] {
+            if (self)
+                self->m_refusalWaiting = false;
+            MsgBox(QStringLiteral("The last firmware upload did not complete, so the display cannot take this now. "
+                                  "Choose Update Firmware to upload the firmware again."));
+        });
+    }
     return true;
+}
+
+bool VOZErod::LayoutChangeRefused(bool tell)
+{
+    if (!Sline || !Sline->PortOpen())
+        return false;
+    return RefusedForInterruptedUpload(tell);
 }
 
 QString VOZErod::UploadCutOffText()

@@ -59,6 +59,8 @@ void VOZErod::KT1_Action(const QString &name, const QString &)
     };
     if ((is("Save") || is("Revert")) && RefusedForInterruptedUpload())
         return;
+    if ((is("ClearP") || is("ClearA")) && LayoutChangeRefused())
+        return;
     if (is("Save")) {
         // The unit stores the layout it shows.
         Sline->AddPacket(AckO, QByteArrayLiteral("sg"));

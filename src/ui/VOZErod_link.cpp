@@ -35,6 +35,7 @@ void VOZErod::SetUpLink()
     connect(Sline, &SuperSerial::Connecting, this, &VOZErod::Sline_Connecting, unique);
     connect(Sline, &SuperSerial::CallConnect, this, &VOZErod::Sline_CallConnect, unique);
     connect(Sline, &SuperSerial::GaveUp, this, &VOZErod::Sline_GaveUp, unique);
+    connect(Sline, &SuperSerial::ChangesCutOff, this, &VOZErod::Sline_ChangesCutOff, unique);
     if (Timer1)
         connect(Timer1, &QTimer::timeout, this, &VOZErod::Timer1_Action, unique);
     if (Timer2)
@@ -102,6 +103,16 @@ void VOZErod::Sline_GaveUp(const Packet &p)
         }
         MsgBox(uploadCutOff ? UploadCutOffText()
                             : QStringLiteral("The display did not answer; the last changes did not reach it."));
+    });
+}
+
+void VOZErod::Sline_ChangesCutOff()
+{
+    // A disconnect says nothing by itself: the user would take the unit for
+    // programmed. Told once, as for a give-up.
+    Waits::Defer([] {
+        MsgBox(QStringLiteral("The display was disconnected; the last changes may not have reached it "
+                              "or been stored in it."));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "ui/VOZErod.h"
 
 #include "app/Spec.h"
+#include "app/Waits.h"
 #include "display/DisplayObjects.h"
 #include "display/LCD.h"
 #include "ui/panels/FormControls.h"
@@ -10,6 +11,7 @@
 #include "ui/panels/SuperPop.h"
 #include "ui/panels/TextField.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 
 namespace {
@@ -56,6 +58,19 @@ public:
         case ObjKind::None:
             break;
         }
+    }
+
+    bool EditRefused() override
+    {
+        if (!m_window.LayoutChangeRefused())
+            return false;
+        // The panel shows what was refused: show the object as it stands again.
+        QPointer<VOZErod> window(&m_window);
+        Waits::Defer([window] {
+            if (window && window->TheLCD && !window->TheLCD->SelObj.isEmpty())
+                window->TheLCD_SelectObj(window->TheLCD->SelObj.first());
+        });
+        return true;
     }
 
 private:

@@ -65,6 +65,7 @@ void VOZErod::ApplyLayoutReply(ObjKind kind, const QByteArray &response)
 void VOZErod::beginReadBack()
 {
     ++m_readsPending;
+    ++m_settingsReadsPending;
     updatePageSelector();
 }
 
@@ -76,10 +77,17 @@ void VOZErod::endReadBack(int generation)
     updatePageSelector();
 }
 
+void VOZErod::endSettingsRead()
+{
+    if (m_settingsReadsPending > 0)
+        --m_settingsReadsPending;
+}
+
 void VOZErod::dropReadBacks()
 {
     // The reads still queued went with the link's queue: none will come.
     ++m_readGeneration;
     m_readsPending = 0;
+    m_settingsReadsPending = 0;
     updatePageSelector();
 }

@@ -2,6 +2,7 @@
 // read and write batches, the back-light slider and the replies "i", "o", "f".
 #include "ui/VOZErod.h"
 
+#include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "device/NumberText.h"
 #include "device/OdometerRecords.h"
@@ -65,6 +66,13 @@ void VOZErod::WriteBtn_Action()
 {
     if (RefusedForInterruptedUpload())
         return;
+    // Built from half-filled controls, the batch would give the unit back a
+    // mix of what it holds and what the page showed before the read.
+    if (SettingsBeingRead()) {
+        MsgBox(QStringLiteral("The settings are still being read from the display. Press Program once they "
+                              "are shown."));
+        return;
+    }
     WriteSettings();
 }
 

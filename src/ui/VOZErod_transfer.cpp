@@ -55,7 +55,7 @@ void VOZErod::ClearPage(bool sendNow) { Transfer().ClearPage(sendNow); }
 void VOZErod::LoadFile(const QByteArray &layoutData)
 {
     // Templates and imports add to the layout, which a read-back is still filling.
-    if (LayoutBeingRead())
+    if (LayoutBeingRead() || LayoutChangeRefused())
         return;
     QByteArray image = layoutData;
     if (image.isEmpty()) {

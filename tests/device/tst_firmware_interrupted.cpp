@@ -153,6 +153,8 @@ void FirmwareInterruptedTest::cutOffUploadOfferedAgain()
     }
     QVERIFY(f->waitFor([&] { return !w->Sline->Opened && !w->Upgrading; }, 20000));
     QVERIFY(w->Sline->UploadCutOff());
+    // The cut-off upload has its own handling: no word of other lost changes.
+    QVERIFY(!f->waitFor([&] { return f->messages.size() > (cut == "give-up" ? 1 : 0); }, 300));
     QCOMPARE(f->sim.requestLog().count("E"), 0);
     QVERIFY(f->sim.state().programmingMode);
     QCOMPARE(f->sim.state().firmwareUploads, 0);

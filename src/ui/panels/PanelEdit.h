@@ -21,6 +21,9 @@ public:
     virtual void Redraw() = 0;
     // Queues the object's write packet with the sender of its kind, dropQueued on.
     virtual void Send(const DisplayObject &obj) = 0;
+    // True when the selected object may not change now; the host tells the user
+    // and shows the object again in the panel.
+    virtual bool EditRefused() { return false; }
 };
 
 // The two rules every editor of the property panel follows, written once: the
@@ -43,6 +46,9 @@ public:
     {
         auto obj = std::dynamic_pointer_cast<T>(m_host.SelectedObject());
         if (!obj || obj->Dragging)
+            return nullptr;
+        // The fill only stores back what the object holds.
+        if (!m_host.Selecting() && m_host.EditRefused())
             return nullptr;
         return obj;
     }
