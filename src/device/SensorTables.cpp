@@ -46,21 +46,34 @@ QByteArray RealWrite(int table, int row, double real)
     return request;
 }
 
-QList<QByteArray> PointWrites(const Tables4 &cells, const Tables4 &stored)
+QByteArray PointWrite::Request() const
 {
-    QList<QByteArray> writes;
+    return column == CalibrationTable::VoltColumn ? VoltWrite(table, row, value) : RealWrite(table, row, value);
+}
+
+QList<PointWrite> ChangedCells(const Tables4 &cells, const Tables4 &stored)
+{
+    QList<PointWrite> writes;
     for (int row = 0; row < CalibrationTable::Points; ++row) {
         for (int k = 1; k <= Tables; ++k) {
             const CalibrationPoint &cell = cells[k - 1][row];
             const CalibrationPoint &last = stored[k - 1][row];
             if (cell.volts != last.volts)
-                writes.append(VoltWrite(k, row, cell.volts));
+                writes.append({k, row, CalibrationTable::VoltColumn, cell.volts});
             // Compared in tenths, the unit's own unit for the value.
             if (cell.real * 10 != last.real * 10)
-                writes.append(RealWrite(k, row, cell.real));
+                writes.append({k, row, CalibrationTable::RealColumn, cell.real});
         }
     }
     return writes;
+}
+
+QList<QByteArray> PointWrites(const Tables4 &cells, const Tables4 &stored)
+{
+    QList<QByteArray> requests;
+    for (const PointWrite &write : ChangedCells(cells, stored))
+        requests.append(write.Request());
+    return requests;
 }
 
 } // namespace SensorTables

@@ -33,11 +33,23 @@ int RealCode(int table);
 QByteArray VoltWrite(int table, int row, double volts);
 QByteArray RealWrite(int table, int row, double real);
 
-// The point writes that bring the unit from `stored` (what it last reported) to
-// `cells` (what the page shows), row by row and within a row O2 voltage, O2
-// value, ELD voltage, ... B6 value. A cell counts as changed when its number
-// differs exactly from the stored one; untouched cells show the stored number and
-// are never sent.
+// One changed cell on its way to the unit: which cell and the number it carries.
+struct PointWrite
+{
+    int table = 1;  // 1 to 4
+    int row = 0;    // point - 1
+    int column = CalibrationTable::VoltColumn;
+    double value = 0;
+
+    QByteArray Request() const;
+};
+
+// The cells that differ from `stored` (what the unit holds as far as the program
+// knows), row by row and within a row O2 voltage, O2 value, ELD voltage, ... B6
+// value. A cell counts as changed when its number differs exactly from the
+// stored one; untouched cells show the stored number and are never sent.
+QList<PointWrite> ChangedCells(const Tables4 &cells, const Tables4 &stored);
+// The requests of those writes, in the same order.
 QList<QByteArray> PointWrites(const Tables4 &cells, const Tables4 &stored);
 
 } // namespace SensorTables

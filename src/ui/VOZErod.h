@@ -65,7 +65,7 @@ public:
     // ---- main window form and navigation
     // Own state of the window.
     bool Upgrading = false;          // a firmware upload is under way
-    double Sensors[19][16] = {};     // calibration values last read from the unit
+    double Sensors[19][16] = {};     // calibration values the unit holds as far as the program knows
     bool Selecting = false;          // the property panel is being filled
 
     // Every control of the form under the name it was created with; stays valid
@@ -297,6 +297,11 @@ public:
     void ApplyAnalogTables(const QByteArray &response);
     void QueueSensorTableWrites();
     void QueueAnalogTableWrites();
+    // The dispatcher's branch for acknowledged "O" requests: a sensor point write
+    // the unit acknowledged puts its value into the stored copy Sensors.
+    void AckO_Succeeded(const Packet &p);
+    // Sensor point writes queued and not yet acknowledged; made by the first write batch.
+    std::shared_ptr<class SensorWritesInFlight> m_sensorWrites;
 
     // ---- firmware upgrade
     // The one entry of an upgrade (button and update offer): checks that an image

@@ -31,10 +31,13 @@ void VOZErod::Sline_PacketSucceeded(Packet *p)
     case Identify:
         HandshakeOutcome();
         return;
+    case AckO:
+        AckO_Succeeded(*p);
+        return;
     case ReadBack:
         break;
     default:
-        return; // "O" acknowledgements need nothing
+        return;
     }
     if (p->Header.size() != 1)
         return;

@@ -1,11 +1,13 @@
 // Sensors page: the four sensor calibration tables and the five analog input
 // tables. Editing clamps a cell; the unit's replies "a" and "z" fill the lists and
-// the stored copy Sensors; the write batch sends the changed sensor cells and all
-// five analog tables.
+// the stored copy Sensors; the write batch sends the sensor cells that differ from
+// what the unit holds, and all five analog tables. An acknowledged point write
+// puts its value into Sensors.
 #include "ui/VOZErod.h"
 
 #include "device/AnalogTables.h"
 #include "device/SensorTables.h"
+#include "device/SensorWritesInFlight.h"
 #include "link/SuperSerial.h"
 #include "ui/panels/FormControls.h"
 
@@ -119,6 +121,8 @@ void VOZErod::ApplyAnalogTables(const QByteArray &response)
 
 void VOZErod::QueueSensorTableWrites()
 {
+    if (!m_sensorWrites)
+        m_sensorWrites = std::make_shared<SensorWritesInFlight>();
     SensorTables::Tables4 cells;
     SensorTables::Tables4 stored;
     const auto lists = sensorLists(*this);
@@ -129,8 +133,24 @@ void VOZErod::QueueSensorTableWrites()
             stored[k - 1][p].real = Sensors[sensorVoltRow(k) + 1][p + 1];
         }
     }
-    for (const QByteArray &request : SensorTables::PointWrites(cells, stored))
-        Sline->AddPacket(AckO, request);
+    // A cell whose earlier write is still on its way is compared with that
+    // write's value: the unit will hold it once the write arrives.
+    const SensorTables::Tables4 expected = m_sensorWrites->Expected(stored);
+    for (const SensorTables::PointWrite &write : SensorTables::ChangedCells(cells, expected)) {
+        const qsizetype waiting = Sline->Packets.size();
+        Sline->AddPacket(AckO, write.Request());
+        // A link that refuses requests at once (a half-programmed unit) queued nothing.
+        if (Sline->Packets.size() > waiting)
+            m_sensorWrites->Queued(Sline->Packets.last(), write);
+    }
+}
+
+void VOZErod::AckO_Succeeded(const Packet &p)
+{
+    if (!m_sensorWrites)
+        return;
+    if (const auto write = m_sensorWrites->Acknowledged(p))
+        Sensors[sensorVoltRow(write->table) + write->column][write->row + 1] = write->value;
 }
 
 void VOZErod::QueueAnalogTableWrites()

@@ -14,6 +14,7 @@
 #include "ui/WaitWin.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -73,6 +74,16 @@ struct DeviceUnitFixture
         const QDeadlineTimer deadline(ms);
         Waits::WaitUntil([&] { return done() || deadline.hasExpired(); });
         return done();
+    }
+
+    // The program's clock runs eight times faster from now on, so the link's
+    // time-outs and give-ups come quickly; the fixture puts it back.
+    static void fastClock()
+    {
+        auto elapsed = std::make_shared<QElapsedTimer>();
+        elapsed->start();
+        const qint64 start = Clock::Milliseconds();
+        Clock::SetSource([elapsed, start] { return start + elapsed->elapsed() * 8; });
     }
 
     bool linkIdle() const { return w->Sline->Packets.isEmpty() && !w->Sline->CurrentPacket; }

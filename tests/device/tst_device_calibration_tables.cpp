@@ -5,6 +5,7 @@
 #include "device/AnalogTables.h"
 #include "device/CalibrationTable.h"
 #include "device/SensorTables.h"
+#include "device/SensorWritesInFlight.h"
 
 #include <QTest>
 
@@ -188,6 +189,44 @@ private slots:
     }
 
     // Before any read everything stored is 0: exactly the non-zero cells go out.
+    // Writes on their way count towards what the unit will hold, the latest of a
+    // cell winning; an acknowledged write is handed back once, and a write the
+    // link has let go of (given up, or dropped with its queue) no longer counts.
+    void writesOnTheirWay()
+    {
+        SensorWritesInFlight inFlight;
+        SensorTables::Tables4 stored{};
+        stored[0][0] = {1, 10};
+        const auto o2Volt = std::make_shared<Packet>(AckO, SensorTables::VoltWrite(1, 0, 2));
+        const auto o2VoltAgain = std::make_shared<Packet>(AckO, SensorTables::VoltWrite(1, 0, 3));
+        auto b6Real = std::make_shared<Packet>(AckO, SensorTables::RealWrite(4, 3, 12.3));
+        inFlight.Queued(o2Volt, {1, 0, CalibrationTable::VoltColumn, 2});
+        inFlight.Queued(b6Real, {4, 3, CalibrationTable::RealColumn, 12.3});
+        inFlight.Queued(o2VoltAgain, {1, 0, CalibrationTable::VoltColumn, 3});
+
+        SensorTables::Tables4 expected = stored;
+        expected[0][0].volts = 3;
+        expected[3][3].real = 12.3;
+        QCOMPARE(inFlight.Expected(stored), expected);
+
+        const Packet other(AckO, QByteArrayLiteral("ss"));
+        QVERIFY(!inFlight.Acknowledged(other));
+        const auto first = inFlight.Acknowledged(*o2Volt);
+        QVERIFY(first);
+        QCOMPARE(first->table, 1);
+        QCOMPARE(first->row, 0);
+        QCOMPARE(first->column, CalibrationTable::VoltColumn);
+        QCOMPARE(first->value, 2.0);
+        QVERIFY(!inFlight.Acknowledged(*o2Volt));
+        QCOMPARE(inFlight.Expected(stored), expected);  // the later write still on its way
+
+        b6Real.reset();  // the link dropped it
+        expected[3][3].real = 0;
+        QCOMPARE(inFlight.Expected(stored), expected);
+        QVERIFY(inFlight.Acknowledged(*o2VoltAgain));
+        QCOMPARE(inFlight.Expected(stored), stored);
+    }
+
     void beforeAnyReadNonZeroCellsAreWritten()
     {
         SensorTables::Tables4 cells{};

@@ -54,7 +54,38 @@ QList<QByteArray> lastBatch(const QList<QByteArray> &log)
     const qsizetype from = log.lastIndexOf(QByteArray("sl"));
     return from < 0 ? QList<QByteArray>{} : log.mid(from);
 }
+
+// The sensor tables' point writes among the requests, in order.
+QList<QByteArray> pointWritesIn(const QList<QByteArray> &requests)
+{
+    QList<QByteArray> writes;
+    for (const QByteArray &request : requests) {
+        if (request.size() == 5 && request.at(0) == 'a')
+            writes << request;
+    }
+    return writes;
+}
+
+// One cell of a sensor table: its list, where the unit keeps it, and where the
+// window's stored copy keeps it.
+struct SensorCell
+{
+    QString list;
+    int table = 1;  // 1 O2 ... 4 B6
+    int row = 0;
+    int column = 0;
+
+    ListBox *in(const VOZErod *w) const { return qobject_cast<ListBox *>(w->Control(list)); }
+    // The cell's bytes in the unit's tables: the volt byte, or the value's two.
+    QByteArray onUnit(const kv7sim::UnitState &unit) const
+    {
+        const int at = 45 * (table - 1) + 3 * row + column;
+        return unit.sensorTables.mid(at, column == 0 ? 1 : 2);
+    }
+    double stored(const VOZErod *w) const { return w->Sensors[2 * table - 1 + column][row + 1]; }
+};
 } // namespace
+Q_DECLARE_METATYPE(SensorCell)
 
 class TablesUnitTest : public QObject
 {
@@ -158,13 +189,154 @@ private slots:
         analog[46 * 4 + 45] = char(1);
         QCOMPARE(f.sim->state().analogTables, analog);
 
-        // Without a read between them, a second Program sends the same again.
+        // The unit acknowledged them all: a second Program has no cell to send.
         f.sim->clearLog();
         f.w->WriteBtn->click();
         QVERIFY(f.waitForBatchEnd());
-        QCOMPARE(lastBatch(f.logWithoutRetries()).mid(2, 4), pointWrites);
+        const QList<QByteArray> second = lastBatch(f.logWithoutRetries());
+        QCOMPARE(second.size(), 10);
+        QVERIFY(second.at(1).startsWith("wi"));
+        QVERIFY(second.at(2).startsWith("wo"));
+        QVERIFY(pointWritesIn(second).isEmpty());
         QCOMPARE(f.sim->state().sensorTables, sensors);
         QVERIFY(f.messages.isEmpty());
+    }
+
+    // A cell written and then set back to its earlier value: the second Program
+    // sends it, whenever it is clicked against the first batch and however late
+    // the unit answers, and the unit ends up holding what the screen shows.
+    void cellSetBackIsWritten_data()
+    {
+        QTest::addColumn<SensorCell>("cell");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("firstWrite");
+        QTest::addColumn<QByteArray>("backWrite");
+        QTest::addColumn<QByteArray>("clickedAt");  // the first batch's request being received; empty: after it
+        QTest::addColumn<int>("delayMs");
+        const struct
+        {
+            const char *name;
+            SensorCell cell;
+            const char *typed;
+            QByteArray firstWrite;
+            QByteArray backWrite;
+        } cells[] = {
+            {"O2 volt", {"O2List", 1, 0, 0}, "2", bytes({'a', 1, 0, 0x66, 0}), bytes({'a', 1, 0, 0, 0})},
+            {"B6 real", {"B6List", 4, 3, 1}, "12.3", bytes({'a', 8, 3, 0, 123}), bytes({'a', 8, 3, 0, 0})},
+        };
+        for (const auto &c : cells) {
+            QTest::addRow("%s, after the batch", c.name) << c.cell << c.typed << c.firstWrite << c.backWrite
+                                                         << QByteArray() << 0;
+            for (int delay : {0, 40}) {
+                QTest::addRow("%s, at wi, %d ms", c.name, delay)
+                    << c.cell << c.typed << c.firstWrite << c.backWrite << QByteArray("wi") << delay;
+                QTest::addRow("%s, at its write, %d ms", c.name, delay)
+                    << c.cell << c.typed << c.firstWrite << c.backWrite << c.firstWrite << delay;
+                QTest::addRow("%s, at wo, %d ms", c.name, delay)
+                    << c.cell << c.typed << c.firstWrite << c.backWrite << QByteArray("wo") << delay;
+            }
+        }
+    }
+    void cellSetBackIsWritten()
+    {
+        QFETCH(SensorCell, cell);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, firstWrite);
+        QFETCH(QByteArray, backWrite);
+        QFETCH(QByteArray, clickedAt);
+        QFETCH(int, delayMs);
+        DeviceUnitFixture f;
+        QVERIFY(f.open());
+        f.connect();
+        QVERIFY(f.waitForBatchEnd());
+        ListBox *list = cell.in(f.w);
+        QVERIFY(list);
+        const QByteArray before = cell.onUnit(f.sim->state());
+        const QString shownBefore = list->Cell(cell.row, cell.column);
+        f.w->Pages->setCurrentIndex(2);
+        f.sim->clearLog();
+        f.sim->setFaults({.delayMs = delayMs});
+
+        // Set back and Program again, as the unit receives `clickedAt`.
+        bool setBack = false;
+        const auto setBackAndProgram = [&] {
+            setBack = true;
+            QVERIFY(typeIntoCell(list, cell.row, cell.column, shownBefore));
+            f.w->WriteBtn->click();
+        };
+        QObject::connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(), [&](const QByteArray &r) {
+            if (!setBack && !clickedAt.isEmpty() && r.startsWith(clickedAt))
+                setBackAndProgram();
+        });
+        QVERIFY(typeIntoCellAndWait(list, cell.row, cell.column, typed));
+        f.w->WriteBtn->click();
+        QVERIFY(f.waitForSr(1));
+        if (!setBack)
+            setBackAndProgram();
+        QVERIFY(f.waitForSr(2));
+
+        QCOMPARE(pointWritesIn(f.logWithoutRetries()), (QList<QByteArray>{firstWrite, backWrite}));
+        QCOMPARE(cell.onUnit(f.sim->state()), before);
+        QCOMPARE(list->Cell(cell.row, cell.column), shownBefore);
+        QCOMPARE(cell.stored(f.w), Spec::TextToNumber(shownBefore));
+
+        // Screen, copy and unit agree: the next Program has nothing to send.
+        f.sim->clearLog();
+        f.w->WriteBtn->click();
+        QVERIFY(f.waitForBatchEnd());
+        QVERIFY(pointWritesIn(f.log()).isEmpty());
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    // A point write that never got its acknowledgement leaves the stored copy as
+    // it was, so the next Program sends the cell again.
+    void unacknowledgedWriteKeepsTheCopy_data()
+    {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("given up") << false;
+        QTest::newRow("cut off by a disconnect") << true;
+    }
+    void unacknowledgedWriteKeepsTheCopy()
+    {
+        QFETCH(bool, disconnect);
+        DeviceUnitFixture f;
+        QVERIFY(f.open());
+        f.connect();
+        QVERIFY(f.waitForBatchEnd());
+        const QByteArray write = bytes({'a', 1, 0, 0x66, 0});
+        const auto silentOnTheWrite = QObject::connect(
+            f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(),
+            [&](const QByteArray &r) { f.sim->setFaults({.silent = r == write}); });
+        DeviceUnitFixture::fastClock();
+        f.w->Pages->setCurrentIndex(2);
+        QVERIFY(typeIntoCellAndWait(f.w->O2List, 0, 0, QStringLiteral("2")));
+        f.sim->clearLog();
+        f.w->WriteBtn->click();
+        if (disconnect) {
+            QVERIFY(f.waitFor([&] { return f.log().contains(write); }));
+            f.w->ConButton_Action();
+            QVERIFY(!f.w->Sline->Opened);
+            QVERIFY(f.messages.isEmpty());
+        } else {
+            QVERIFY(f.waitFor([&] { return !f.messages.isEmpty() && f.linkIdle(); }, 10000));
+            QCOMPARE(f.log().count(write), 11);  // tried 11 times
+            QCOMPARE(f.messages,
+                     QStringList{QStringLiteral("The display did not answer; the last changes did not reach it.")});
+        }
+        QCOMPARE(f.w->Sensors[1][1], 0.0);
+        QCOMPARE(f.w->O2List->Cell(0, 0), QStringLiteral("2"));
+        if (disconnect)
+            return;  // connecting again reads the unit's tables back
+
+        // The unit answers again: Program sends the cell, and then holds it.
+        QObject::disconnect(silentOnTheWrite);
+        f.sim->setFaults({});
+        f.sim->clearLog();
+        f.w->WriteBtn->click();
+        QVERIFY(f.waitForBatchEnd());
+        QCOMPARE(pointWritesIn(f.logWithoutRetries()), QList<QByteArray>{write});
+        QCOMPARE(f.sim->state().sensorTables.at(0), char(0x66));
+        QCOMPARE(f.w->Sensors[1][1], 2.0);
     }
 
     void menuKeysReachTheUnit()

@@ -13,7 +13,6 @@
 #include "ui/panels/FormControls.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -70,15 +69,6 @@ std::shared_ptr<Gauge> addUserGauge(VOZErod *w)
     w->TheLCD->gauges.append(mine);
     w->Order.append(mine);
     return mine;
-}
-
-// Sets the unit's clock going eight times faster, so retries run out quickly.
-void fastClock()
-{
-    auto elapsed = std::make_shared<QElapsedTimer>();
-    elapsed->start();
-    const qint64 start = Clock::Milliseconds();
-    Clock::SetSource([elapsed, start] { return start + elapsed->elapsed() * 8; });
 }
 } // namespace
 
@@ -351,7 +341,7 @@ void DeviceUnitTest::readWithGivenUpBarRead()
         faults.silent = r == "rb";
         f.sim->setFaults(faults);
     });
-    fastClock();
+    DeviceUnitFixture::fastClock();
     f.sim->clearLog();
     f.w->ReadBtn->click();
     QVERIFY(f.waitFor([&] { return !f.messages.isEmpty() && f.linkIdle(); }, 10000));
@@ -383,7 +373,7 @@ void DeviceUnitTest::connectWithGivenUpGaugeRead()
         faults.silent = r == "rg";
         f.sim->setFaults(faults);
     });
-    fastClock();
+    DeviceUnitFixture::fastClock();
     f.connect();
     QVERIFY(f.waitFor([&] { return !f.messages.isEmpty() && f.linkIdle(); }, 10000));
     QVERIFY(f.w->TheLCD->gauges.isEmpty());

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -96,6 +97,8 @@ private slots:
     void maskMakesBackgroundTransparent();
     void captionsAreWhole_data();
     void captionsAreWhole();
+    void buttonsFillTheBarBeforeTheIconShrinks_data();
+    void buttonsFillTheBarBeforeTheIconShrinks();
 };
 
 void ToolBarKit::preferenceStartsWithFirstVisibleSelected_data()
@@ -262,6 +265,57 @@ void ToolBarKit::captionsAreWhole()
                  qPrintable(QStringLiteral("\"%1\" shows %2 of its %3 rows in a %4 px button")
                                 .arg(caption).arg(shown).arg(wholeCaptionRows(caption, font))
                                 .arg(button->height())));
+    }
+}
+
+void ToolBarKit::buttonsFillTheBarBeforeTheIconShrinks_data()
+{
+    QTest::addColumn<int>("barHeight");
+    QTest::newRow("roomy bar") << 80;
+    QTest::newRow("a little short") << 52;
+    QTest::newRow("layout toolbar") << 50;
+    QTest::newRow("short bar") << 40;
+}
+
+// A horizontal bar too low for a 32-pixel icon and its caption inside the bar's
+// margins gives its buttons the bar's whole height first; only what even that
+// lacks comes off the icon. A roomy bar keeps its margins and the whole icon.
+void ToolBarKit::buttonsFillTheBarBeforeTheIconShrinks()
+{
+    QFETCH(int, barHeight);
+    constexpr int kIcon = 32;
+    constexpr int kMargin = 2;
+    const QFont font = windowFont();
+    // A blank icon: the only ink in a button is its caption.
+    QImage blank(64, 64, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    KillerToolBar bar;
+    bar.setFont(font);
+    bar.Setup(QStringLiteral("Main"), 114, 18, 717, barHeight, false, std::make_shared<KTBStyleFudge>(), 0, false,
+              kIcon);
+    const QStringList captions{"Save Layout", "Revert", "Clear Page", "Clear All"};
+    for (const QString &caption : captions)
+        bar.CreateButton(caption, caption, caption, blank, blank, blank, blank, true, true);
+    bar.Update();
+    // The caption's room under the icon: its line, a 4-pixel gap and the frame.
+    const int captionRoom = QFontMetrics(font).height() + 4
+        + 2 * bar.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &bar);
+    const bool fitsInMargins = barHeight - 2 * kMargin >= kIcon + captionRoom;
+    for (const QString &caption : captions) {
+        QToolButton *button = bar.Button(caption);
+        QVERIFY(button);
+        const QString where = QStringLiteral("\"%1\" at %2 px high from %3, icon %4")
+                                  .arg(caption).arg(button->height()).arg(button->y())
+                                  .arg(button->iconSize().height());
+        if (fitsInMargins) {
+            QVERIFY2(button->y() >= kMargin && button->geometry().bottom() < barHeight - kMargin, qPrintable(where));
+            QVERIFY2(button->iconSize() == QSize(kIcon, kIcon), qPrintable(where));
+        } else {
+            QVERIFY2(button->y() == 0 && button->height() == barHeight, qPrintable(where));
+            const int icon = std::min(kIcon, barHeight - captionRoom);
+            QVERIFY2(button->iconSize() == QSize(icon, icon), qPrintable(where));
+        }
+        QVERIFY2(int(inkRows(button->grab().toImage()).size()) >= wholeCaptionRows(caption, font), qPrintable(where));
     }
 }
 
