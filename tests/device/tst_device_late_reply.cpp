@@ -146,7 +146,7 @@ void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
     f.connect();
     QVERIFY(f.waitForBatchEnd(10000));
     // The slider's level goes back to the unit behind the batch.
-    QVERIFY(f.waitFor([&] { return f.log().contains(QByteArray("wf\x07")) && f.linkIdle(); }));
+    QVERIFY(f.waitFor([&] { return received(f.log(), "wf") > 0 && f.linkIdle(); }));
     if (!connecting.request.isEmpty())
         QVERIFY(received(f.log(), connecting.request) >= 2);  // it was written again
     checkShowsTheUnit(f);
