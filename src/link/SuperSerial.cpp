@@ -157,9 +157,11 @@ void SuperSerial::AddPacketAtHead(int type, const QByteArray &data)
 
 int SuperSerial::FailTime() const
 {
-    if (!CurrentPacket)
-        return 0;
-    const Packet &p = *CurrentPacket;
+    return CurrentPacket ? FailTimeOf(*CurrentPacket) : 0;
+}
+
+int SuperSerial::FailTimeOf(const Packet &p)
+{
     if (p.Type == AckCR)
         return Protocol::Equals(p.Final, "e") ? 200 : 60;
     // The unit acknowledges an object write at once; anything slower is a loss.
@@ -178,6 +180,15 @@ void SuperSerial::SendNext()
     if (CurrentPacket && !CurrentPacket->Returned
         && FailTime() < Clock::Ticks() - CurrentPacket->Sent)
         Fail();
+    if (m_draining) {
+        // What the unit owes has not come within the request's own time-out
+        // from its last writing: it was lost.
+        if (FailTimeOf(*m_owedFor) >= Clock::Ticks() - m_owedFor->Sent)
+            return;
+        if (m_port && m_port->isOpen())
+            m_port->readAll();  // only the owed replies can be arriving: nothing else was written
+        clearDebts();
+    }
     if (CurrentPacket || Packets.isEmpty())
         return;
     while (m_uploadCutOff && !Packets.isEmpty()
@@ -196,8 +207,65 @@ void SuperSerial::SendNext()
     CurrentPacket = next;
     next->Sent = Clock::Ticks();
     LastWrite = next->Sent;
+    noteWriting(next);
     if (m_port && m_port->isOpen())
         m_port->write(next->Final);
+}
+
+void SuperSerial::noteWriting(const PacketPtr &p)
+{
+    if (m_owedFor != p) {
+        clearDebts();
+        m_owedFor = p;
+    }
+    ++m_owed;
+}
+
+void SuperSerial::clearDebts()
+{
+    m_owedFor.reset();
+    m_owed = 0;
+    m_droppedHead.clear();
+    m_draining = false;
+}
+
+void SuperSerial::countDroppedReplies(QByteArray bytes)
+{
+    if (!m_owedFor || (bytes.isEmpty() && m_droppedHead.isEmpty()))
+        return;
+    // A head dropped earlier whose rest is among these bytes was counted then.
+    bool counted = !m_droppedHead.isEmpty();
+    bytes.prepend(m_droppedHead);
+    m_droppedHead.clear();
+    while (!bytes.isEmpty()) {
+        const ReplyParser::Verdict verdict = ReplyParser::Judge(m_owedFor->Type, m_owedFor->Final, bytes);
+        if (!counted)
+            m_owed = qMax(0, m_owed - 1);
+        counted = false;
+        if (verdict.kind == ReplyParser::Verdict::Incomplete)
+            m_droppedHead = bytes;
+        if (verdict.kind != ReplyParser::Verdict::Accepted)
+            break;
+        bytes.remove(0, verdict.length);
+    }
+}
+
+bool SuperSerial::dropOwedReply()
+{
+    const ReplyParser::Verdict verdict
+        = ReplyParser::Judge(m_owedFor->Type, m_owedFor->Final, m_droppedHead + m_port->lookAhead());
+    if (verdict.kind == ReplyParser::Verdict::Incomplete)
+        return false;
+    if (verdict.kind == ReplyParser::Verdict::Accepted)
+        m_port->read(verdict.length - m_droppedHead.size());
+    else
+        m_port->readAll();  // a reply that does not fit goes with whatever waits
+    if (m_droppedHead.isEmpty())
+        m_owed = qMax(0, m_owed - 1);
+    m_droppedHead.clear();
+    if (m_owed == 0)
+        m_draining = false;
+    return true;
 }
 
 void SuperSerial::Fail()
@@ -223,7 +291,7 @@ void SuperSerial::Fail()
         Spec::WaitR = false;
     }
     if (m_port && m_port->isOpen())
-        m_port->readAll();
+        countDroppedReplies(m_port->readAll());
     CurrentPacket.reset();
     if (gaveUp)
         emit GaveUp(*p);
@@ -256,6 +324,7 @@ void SuperSerial::Connect()
     Opened = true;
     ++m_connectionCount;
     m_retried.clear();
+    clearDebts();
     m_portName = entry->name;
     emit Connecting();
 }
@@ -282,6 +351,7 @@ void SuperSerial::closeLink()
     isConnected = false;
     Packets.clear();
     CurrentPacket.reset();
+    clearDebts();
     emit Disconnected();
     if (changesCut)
         emit ChangesCutOff();
@@ -312,6 +382,11 @@ void SuperSerial::Event_DataAvailable()
     Processing = true;
     // Judges every complete reply that waits and returns; never pumps events.
     while (m_port->isOpen() && m_port->bytesWaiting() > 0) {
+        if (m_owedFor && (!m_droppedHead.isEmpty() || (m_draining && !CurrentPacket))) {
+            if (!dropOwedReply())
+                break;  // the rest of an owed reply is still on its way
+            continue;
+        }
         const PacketPtr p = ThePacket();
         if (!p || p->Returned) {
             m_port->readAll();  // nothing awaits these bytes
@@ -327,6 +402,8 @@ void SuperSerial::Event_DataAvailable()
             continue;
         }
         m_port->read(verdict.length);
+        if (p == m_owedFor && m_owed > 0 && --m_owed > 0)
+            m_draining = true;  // an earlier writing's reply came late: the later ones are owed
         p->Response = verdict.response;
         if (p->Type == ReadBack)
             p->Header = verdict.header;
@@ -355,7 +432,7 @@ void SuperSerial::Event_DataAvailable()
             m_uploadUnderWay = false;
             m_uploadCutOff = false;
         }
-        if (m_port->isOpen())
+        if (m_port->isOpen() && !m_draining)
             m_port->readAll();  // whatever follows the reply
         if (CurrentPacket == p)  // a Connected handler may have closed the link
             emit PacketSucceeded(p.get());

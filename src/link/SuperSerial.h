@@ -48,10 +48,16 @@ public:
     // queue, or given up after FailLimit.
     void Fail();
     int FailTime() const;
+    // The time-out of a request in ticks.
+    static int FailTimeOf(const Packet &p);
     void Connect();
     void Disconnect();
     // Hands the input that has already arrived to the parser at once.
     void Poll();
+    // A request written more than once has had a reply accepted, and the replies
+    // the unit still owes for its other writings are being read and dropped: no
+    // request is written meanwhile, but the port is still polled.
+    bool Draining() const { return m_draining; }
 
     // The port's data-available handler: the reply parser.
     void Event_DataAvailable();
@@ -66,10 +72,13 @@ public:
     // Name of the port opened last.
     QString PortName() const { return m_portName; }
     // Every request given another attempt after a time-out or a refused reply,
-    // in order, since the port was last opened. The unit receives each such
-    // request again right behind the attempt that failed; this tells those
-    // repeats from any other.
+    // in order, since the port was last opened or the record was last cleared.
+    // The unit receives each such request again right behind the attempt that
+    // failed; this tells those repeats from any other.
     const QList<QByteArray> &retriedRequests() const { return m_retried; }
+    // Starts the record afresh, as a log of the unit's own is cleared: a retry
+    // made before then must not excuse a repeat received after it.
+    void clearRetriedRequests() { m_retried.clear(); }
 
     static bool IsObjectPacket(int type, const QByteArray &data);
 
@@ -107,6 +116,19 @@ private:
     // What the link does with a request it does not send to a half-programmed unit.
     void dropForCutOffUpload(const Packet &p);
 
+    // ---- replies owed after a time-out
+    // Replies carry no sequence number, so a late reply to an earlier writing of
+    // a request is indistinguishable from the reply to its next writing: the
+    // link counts what the unit still owes and drops it before writing on.
+    void noteWriting(const PacketPtr &p);
+    // Counts the bytes Fail drops as replies to the outstanding request: an
+    // incomplete tail is the head of a reply whose rest is dropped on arrival.
+    void countDroppedReplies(QByteArray bytes);
+    // Reads and drops the rest of a dropped head, or during Draining one owed
+    // reply; false while it has not arrived whole.
+    bool dropOwedReply();
+    void clearDebts();
+
     SerialPort *m_port = nullptr;
     int m_baud = 921600;
     int m_connectionCount = 0;
@@ -115,4 +137,8 @@ private:
     QList<QByteArray> m_retried;
     bool m_uploadUnderWay = false;
     bool m_uploadCutOff = false;
+    PacketPtr m_owedFor;       // the request written last
+    int m_owed = 0;            // its writings less the replies received for it
+    QByteArray m_droppedHead;  // the start of its reply that Fail dropped, already counted
+    bool m_draining = false;
 };

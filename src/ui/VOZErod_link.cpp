@@ -136,7 +136,7 @@ void VOZErod::LinkStep()
 {
     if (!Sline)
         return;
-    if (Sline->CurrentPacket)
+    if (Sline->CurrentPacket || Sline->Draining())
         Sline->Poll();
     if (Spec::WaitR && !Spec::WaitWinOpen)
         WaitWin::instance();

@@ -49,6 +49,8 @@ struct DeviceUnitFixture
             return false;
         qputenv("KV7_EXTRA_PORTS", sim->linkPath().toLocal8Bit());
         w = VOZErod::instance();
+        if (w)  // the link's retries from before a cleared log excuse no repeat after it
+            QObject::connect(sim.get(), &kv7sim::SimUnit::logCleared, w->Sline, &SuperSerial::clearRetriedRequests);
         return w != nullptr;
     }
 

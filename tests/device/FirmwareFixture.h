@@ -64,6 +64,8 @@ struct FirmwareFixture
             return false;
         qputenv("KV7_EXTRA_PORTS", sim.linkPath().toLocal8Bit());
         window = VOZErod::instance();
+        if (window)  // the link's retries from before a cleared log excuse no repeat after it
+            QObject::connect(&sim, &kv7sim::SimUnit::logCleared, window->Sline, &SuperSerial::clearRetriedRequests);
         return window != nullptr;
     }
 

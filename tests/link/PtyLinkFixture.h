@@ -68,7 +68,7 @@ struct PtyLinkFixture
         SerialPorts::SetSourceForTests([] { return SerialPorts::ExtraPorts(); });
         qputenv("KV7_EXTRA_PORTS", QByteArray());
         Waits::SetLinkStep([this] {
-            if (link->CurrentPacket)
+            if (link->CurrentPacket || link->Draining())
                 link->Poll();
             link->SendNext();
         });
@@ -76,6 +76,8 @@ struct PtyLinkFixture
         QObject::connect(&timer1, &QTimer::timeout, [] { Waits::RunLinkStep(); });
         timer1.start();
         MainLink::Register(link.get(), [this] { ++listPortsCalls; });
+        // The link's retries from before a cleared log excuse no repeat after it.
+        QObject::connect(&sim, &kv7sim::SimUnit::logCleared, link.get(), &SuperSerial::clearRetriedRequests);
         // What the main window does with the link's events, as far as the link
         // and the auto-detection rely on it.
         QObject::connect(link.get(), &SuperSerial::CallConnect, [this] { events << "CallConnect"; });

@@ -5,7 +5,9 @@
 // allowed, and only as many as the link itself recorded
 // (SuperSerial::retriedRequests()); everything else must match exactly, so a
 // missing, reordered or different request fails, and so does a packet queued
-// twice by anything but a retry.
+// twice by anything but a retry. The fixtures clear the link's record whenever
+// the unit's log is cleared (SimUnit::logCleared), so a retry from before the
+// clear never excuses a repeat in the log.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -15,8 +17,8 @@ namespace RequestLogMatch {
 
 namespace detail {
 // The next unused entry of the retry record equal to request, at or after from;
-// -1 when there is none. Entries passed over belong to retries outside the
-// log's window (before it was cleared) and are never used later.
+// -1 when there is none. Entries passed over are retries whose failed attempt
+// reached the unit before its log was cleared, and are never used later.
 inline qsizetype nextRetry(const QList<QByteArray> &retried, qsizetype from, const QByteArray &request)
 {
     for (qsizetype k = from; k < retried.size(); ++k) {
@@ -77,9 +79,6 @@ inline QString mismatch(const QList<QByteArray> &log, const QList<QByteArray> &e
 
 // The log with each repeat the link recorded as a retry taken out, for tests
 // that look at parts of it (its first requests, the latest batch, counts).
-// When the log was cleared after the connection opened, a retry from before
-// the clear could take out a repeat of the same request that belongs in the
-// log; where the expected requests hold such repeats, compare with mismatch().
 inline QList<QByteArray> withoutRetries(const QList<QByteArray> &log, const QList<QByteArray> &retried)
 {
     QList<QByteArray> out;

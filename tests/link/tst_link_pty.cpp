@@ -21,6 +21,7 @@ private slots:
     void faultyRepliesStillAccepted();
     void shortReplyRetried();
     void lateReplyRetryIsOnRecord();
+    void retryBeforeClearExcusesNoRepeat();
     void silentProbeGivesUpAndDisconnects();
     void unplugDisconnectsAtOnce();
     void extraPortsListedWhileTheyExist();
@@ -135,6 +136,32 @@ void LinkPtyTest::lateReplyRetryIsOnRecord()
     QVERIFY(f.link->retriedRequests().contains(text));
     COMPARE_REQUESTS(log, (QList<QByteArray>{"VV", text}), f.link->retriedRequests());
     QVERIFY(!RequestLogMatch::mismatch(log, {"VV", text}, {}).isEmpty());
+}
+
+// A retry the link made before the unit's log was cleared excuses no repeat
+// after the clear: a request queued twice is told from a retry.
+void LinkPtyTest::retryBeforeClearExcusesNoRepeat()
+{
+    PtyLinkFixture f;
+    QVERIFY(f.startSim());
+    QVERIFY(f.connectToSim());
+    kv7sim::Faults late;
+    late.lateRequest = "rf";
+    late.lateMs = 1000;  // past the 40-tick time-out: "rf" is written again
+    f.sim.setFaults(late);
+    f.link->AddPacket(ReadBack, "rf");
+    QVERIFY(f.waitFor([&] { return f.events.contains("Succeeded rf") && !f.link->Draining(); }));
+    QCOMPARE(f.link->retriedRequests(), QList<QByteArray>{"rf"});
+    f.sim.setFaults({});
+    f.sim.clearLog();
+
+    f.link->AddPacket(ReadBack, "rf");
+    f.link->AddPacket(ReadBack, "rf");
+    QVERIFY(f.waitFor([&] { return f.events.count("Succeeded rf") == 3 && !f.link->CurrentPacket; }));
+    const QList<QByteArray> log = f.sim.requestLog();
+    COMPARE_REQUESTS(log, (QList<QByteArray>{"rf", "rf"}), f.link->retriedRequests());
+    QVERIFY2(!RequestLogMatch::mismatch(log, {"rf"}, f.link->retriedRequests()).isEmpty(),
+             "a request queued twice passed as a retry");
 }
 
 void LinkPtyTest::silentProbeGivesUpAndDisconnects()

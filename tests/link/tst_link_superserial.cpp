@@ -32,6 +32,14 @@ private slots:
     void writesAndTimeouts();
     void rejectedReplyRetriesAtHead();
     void retryRecordHoldsOnlyRepeats();
+    void owedReplyDropped_data();
+    void owedReplyDropped();
+    void owedReplyNeverComes();
+    void owedReplyThatDoesNotFit();
+    void owedRepliesOfThreeWritings();
+    void headDroppedAtTimeOut_data();
+    void headDroppedAtTimeOut();
+    void debtClearedByDisconnect();
     void identification_data();
     void identification();
     void identifyAloneWaitsThenTimesOut();
@@ -198,6 +206,7 @@ void LinkSuperSerialTest::retryRecordHoldsOnlyRepeats()
     f.setTicks(f.link->CurrentPacket->Sent + 7);
     f.link->SendNext();  // the text write timed out, written again
     f.port->feed("O");
+    f.setTicks(f.link->LastWrite + 7);  // the first writing's reply, owed, never comes
     f.link->SendNext();
     f.port->feed("X");  // "sr" refused
     f.link->SendNext();
@@ -209,6 +218,222 @@ void LinkSuperSerialTest::retryRecordHoldsOnlyRepeats()
     QCOMPARE(f.link->retriedRequests().size(), 2);  // still readable after the link closed
     f.connectUnit();
     QVERIFY(f.link->retriedRequests().isEmpty());
+}
+
+void LinkSuperSerialTest::owedReplyDropped_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("together");  // both replies in one read
+    QByteArray gauges("g\x01");
+    gauges.append(QByteArray(24, 'r'));
+    const QByteArray settings = QByteArray("i") + QByteArray(15, 's');
+    const QByteArray text = objectPacket("wt", 22, 1, 't');
+    QTest::newRow("ri") << 4 << QByteArray("ri") << settings << false;
+    QTest::newRow("ri, one read") << 4 << QByteArray("ri") << settings << true;
+    QTest::newRow("rf") << 4 << QByteArray("rf") << QByteArray("\x07") << false;
+    QTest::newRow("ro") << 4 << QByteArray("ro") << QByteArray("o12345678") << false;
+    QTest::newRow("rg") << 4 << QByteArray("rg") << gauges << false;
+    QTest::newRow("wt") << 2 << text << QByteArray("O") << false;
+    QTest::newRow("wi") << 2 << QByteArray("wi") + settings.mid(1) + "O" << QByteArray("O") << false;
+    QTest::newRow("sr") << 2 << QByteArray("sr") << QByteArray("O") << false;
+    QTest::newRow("VV") << 3 << QByteArray("VV") << QByteArray("TD\x0c") << false;
+    QTest::newRow("E") << 1 << QByteArray("E") << QByteArray("\r") << false;
+}
+
+// A reply later than its request's time-out answers the first writing; the
+// reply to the second writing is dropped, not taken for the next request's.
+void LinkSuperSerialTest::owedReplyDropped()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, together);
+    LinkFixture f;
+    f.connectUnit();
+    int succeeded = 0;
+    QByteArray level;
+    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *p) {
+        ++succeeded;
+        if (p->Final == "rf")
+            level = p->Response;
+    });
+    Spec::WaitR = true;
+    f.link->AddPacket(type, request);
+    f.link->AddPacket(ReadBack, "rf");  // takes any byte: the easiest to fool
+    f.link->SendNext();
+    const int timeout = f.link->FailTime();
+    f.setTicks(f.link->CurrentPacket->Sent + timeout + 1);
+    f.link->SendNext();
+    QCOMPARE(f.port->writes(), (QList<QByteArray>{request, request}));
+    f.port->feed(together ? reply + reply : reply);
+    QCOMPARE(f.events.filter("Succeeded"), QStringList{"Succeeded " + QString::fromLatin1(request)});
+    Spec::WaitR = true;  // as a batch begun meanwhile would set it
+    if (!together) {
+        QVERIFY(f.link->Draining());
+        f.setTicks(f.link->LastWrite + timeout);
+        f.link->SendNext();
+        QCOMPARE(f.port->writes().size(), 2);  // nothing goes out while a reply is owed
+        f.port->feed(reply.left(1));
+        if (reply.size() > 1) {
+            f.link->SendNext();
+            QCOMPARE(f.port->writes().size(), 2);
+            f.port->feed(reply.mid(1));
+        }
+    }
+    QVERIFY(!f.link->Draining());
+    QCOMPARE(f.port->bytesWaiting(), 0);
+    QVERIFY(Spec::WaitR);
+    QCOMPARE(succeeded, 1);
+    f.link->SendNext();
+    QCOMPARE(f.port->writes(), (QList<QByteArray>{request, request, "rf"}));
+    f.port->feed("\x09");
+    QCOMPARE(level, QByteArray("\x09"));
+    QCOMPARE(f.events.filter("Succeeded"), (QStringList{"Succeeded " + QString::fromLatin1(request), "Succeeded rf"}));
+    QVERIFY(!f.events.join(' ').contains("GaveUp"));
+    QCOMPARE(f.link->retriedRequests(), QList<QByteArray>{request});
+}
+
+// The first writing was lost: only one reply comes, and the next request waits
+// at most the request's own time-out from its last writing.
+void LinkSuperSerialTest::owedReplyNeverComes()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->AddPacket(ReadBack, "ri");
+    f.link->AddPacket(AckO, "sr");
+    f.link->SendNext();
+    f.setTicks(f.link->CurrentPacket->Sent + 41);
+    f.link->SendNext();
+    const qint64 lastWrite = f.link->LastWrite;
+    f.port->feed(QByteArray("i") + QByteArray(15, 's'));
+    f.setTicks(lastWrite + 40);
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().size(), 2);
+    f.setTicks(lastWrite + 41);
+    f.link->SendNext();
+    QCOMPARE(f.port->writes(), (QList<QByteArray>{"ri", "ri", "sr"}));
+    QVERIFY(!f.link->Draining());
+    f.port->feed("O");
+    QCOMPARE(f.events, (QStringList{"Succeeded ri", "Succeeded sr"}));
+}
+
+// An owed reply that cannot be the request's goes with whatever waits: no
+// failure, no retry, no event; the next request goes out.
+void LinkSuperSerialTest::owedReplyThatDoesNotFit()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->AddPacket(ReadBack, "ri");
+    f.link->AddPacket(AckO, "sr");
+    f.link->SendNext();
+    f.setTicks(f.link->CurrentPacket->Sent + 41);
+    f.link->SendNext();
+    f.port->feed(QByteArray("i") + QByteArray(15, 's'));
+    f.port->feed("xi12");
+    QCOMPARE(f.port->bytesWaiting(), 0);
+    QVERIFY(!f.link->Draining());
+    f.link->SendNext();
+    QCOMPARE(f.port->writes(), (QList<QByteArray>{"ri", "ri", "sr"}));
+    QCOMPARE(f.link->retriedRequests(), QList<QByteArray>{"ri"});
+    QCOMPARE(f.events, QStringList{"Succeeded ri"});
+}
+
+// Written three times, answered late once: two replies are owed.
+void LinkSuperSerialTest::owedRepliesOfThreeWritings()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->AddPacket(ReadBack, "rf");
+    f.link->AddPacket(AckO, "sr");
+    f.link->SendNext();
+    for (int i = 0; i < 2; ++i) {
+        f.setTicks(f.link->CurrentPacket->Sent + 41);
+        f.link->SendNext();
+    }
+    QCOMPARE(f.port->writes().size(), 3);
+    f.port->feed("\x07");
+    f.port->feed("\x07");
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().size(), 3);
+    f.port->feed("\x07");
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().last(), QByteArray("sr"));
+    f.port->feed("O");
+    QCOMPARE(f.events, (QStringList{"Succeeded rf", "Succeeded sr"}));
+}
+
+void LinkSuperSerialTest::headDroppedAtTimeOut_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("head");
+    QByteArray gauges("g\x02");
+    gauges.append(QByteArray(48, 'r'));
+    QTest::newRow("o, head of 4") << QByteArray("ro") << QByteArray("o12345678") << 4;
+    QTest::newRow("o, head of 1") << QByteArray("ro") << QByteArray("o12345678") << 1;
+    QTest::newRow("i, head of 8") << QByteArray("ri") << QByteArray("i") + QByteArray(15, 's') << 8;
+    QTest::newRow("g, letter alone") << QByteArray("rg") << gauges << 1;
+    QTest::newRow("g, count and part") << QByteArray("rg") << gauges << 20;
+    QTest::newRow("TD alone") << QByteArray("VV") << QByteArray("TD\x0c") << 2;
+}
+
+// A reply whose head came before the time-out: Fail drops the head and the
+// link drops its rest when it comes; the reply to the second writing is the
+// request's, whole.
+void LinkSuperSerialTest::headDroppedAtTimeOut()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, head);
+    LinkFixture f;
+    f.connectUnit();
+    QByteArray response;
+    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *p) { response = p->Response; });
+    f.link->AddPacket(request == "VV" ? Identify : ReadBack, request);
+    f.link->AddPacket(AckO, "sr");
+    f.link->SendNext();
+    f.port->feed(reply.left(head));
+    f.setTicks(f.link->CurrentPacket->Sent + 41);
+    f.link->SendNext();  // fails, drops the head, writes again
+    QCOMPARE(f.port->writes().size(), 2);
+    QCOMPARE(f.port->bytesWaiting(), 0);
+    f.port->feed(reply.mid(head));
+    QVERIFY(f.events.isEmpty());
+    QVERIFY(f.link->CurrentPacket);
+    QCOMPARE(f.port->bytesWaiting(), 0);
+    QByteArray second = reply;
+    second[second.size() - 1] = char(second.at(second.size() - 1) + 1);  // tells the two apart
+    f.port->feed(second);
+    QCOMPARE(f.events.filter("Succeeded"), QStringList{"Succeeded " + QString::fromLatin1(request)});
+    QCOMPARE(response.right(1), second.right(1));
+    QVERIFY(!f.link->Draining());  // both replies are in
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().last(), QByteArray("sr"));
+}
+
+// A debt open when the link closes is gone: the new connection's "VV" goes out
+// at once.
+void LinkSuperSerialTest::debtClearedByDisconnect()
+{
+    LinkFixture f;
+    f.connectUnit();
+    f.link->AddPacket(ReadBack, "ri");
+    f.link->SendNext();
+    f.setTicks(f.link->CurrentPacket->Sent + 41);
+    f.link->SendNext();
+    f.port->feed(QByteArray("i") + QByteArray(15, 's'));
+    QVERIFY(f.link->Draining());
+    f.link->Disconnect();
+    QVERIFY(!f.link->Draining());
+    f.open();
+    f.port->clearWrites();
+    f.link->AddPacket(Identify, "VV");
+    f.link->SendNext();
+    QCOMPARE(f.port->writes(), QList<QByteArray>{"VV"});
+    f.port->feed(QByteArray("TD\x0c", 3));
+    QVERIFY(f.link->isConnected);
 }
 
 void LinkSuperSerialTest::identification_data()

@@ -45,6 +45,8 @@ struct LayoutWindowFixture
             return false;
         qputenv("KV7_EXTRA_PORTS", sim->linkPath().toLocal8Bit());
         window = VOZErod::instance();
+        if (window)  // the link's retries from before a cleared log excuse no repeat after it
+            QObject::connect(sim.get(), &kv7sim::SimUnit::logCleared, window->Sline, &SuperSerial::clearRetriedRequests);
         return window && window->Editor && window->Page && window->KT1;
     }
 

@@ -169,6 +169,14 @@ void SimUnit::stop()
     }
 }
 
+void SimUnit::setFaults(const Faults &f)
+{
+    // A slot that sets the faults again for every request keeps the count going.
+    if (f.lateRequest != m_faults.lateRequest || f.lateNth != m_faults.lateNth)
+        m_lateMatches = 0;
+    m_faults = f;
+}
+
 bool SimUnit::loadState(const QString &file)
 {
     return m_state.load(file, &m_error);
@@ -226,11 +234,16 @@ void SimUnit::handleRequest(const QByteArray &request)
     emit requestReceived(request); // a slot may change the faults for this request
     if (m_master < 0 || m_faults.silent)
         return;
-    if (const auto reply = m_logic.handle(request))
-        queueReply(*reply);
+    const bool late = !m_faults.lateRequest.isEmpty() && request.startsWith(m_faults.lateRequest)
+        && ++m_lateMatches == m_faults.lateNth;
+    if (const auto reply = m_logic.handle(request)) {
+        if (late && m_faults.lateLost)
+            return;
+        queueReply(*reply, late);
+    }
 }
 
-void SimUnit::queueReply(QByteArray reply)
+void SimUnit::queueReply(QByteArray reply, bool late)
 {
     if (m_faults.wrongLetter && !reply.isEmpty())
         reply[0] = reply.at(0) == '?' ? '!' : '?';
@@ -242,7 +255,7 @@ void SimUnit::queueReply(QByteArray reply)
         return;
 
     QByteArray first = reply, second;
-    if (m_faults.splitReply && reply.size() > 1) {
+    if ((m_faults.splitReply || (late && m_faults.lateSplit)) && reply.size() > 1) {
         first = reply.left(reply.size() / 2);
         second = reply.mid(reply.size() / 2);
     }
@@ -251,13 +264,27 @@ void SimUnit::queueReply(QByteArray reply)
         if (generation == m_generation)
             enqueueLine(bytes);
     };
-    const int delay = qMax(0, m_faults.delayMs);
+    int delay = qMax(0, m_faults.delayMs);
+    int secondDelay = delay + SplitPauseMs;
+    const qint64 now = m_lineClock.elapsed();
+    if (late) {
+        // The unit answers in order: what it is asked meanwhile waits behind this reply.
+        m_heldUntilMs = now + qMax(0, m_faults.lateMs);
+        if (second.isEmpty())
+            delay = int(m_heldUntilMs - now);
+        else
+            secondDelay = int(m_heldUntilMs - now);
+    } else if (now + delay < m_heldUntilMs + SeparatePauseMs) {
+        m_heldUntilMs += SeparatePauseMs;
+        delay = int(m_heldUntilMs - now);
+        secondDelay = delay + SplitPauseMs;
+    }
     if (delay == 0)
         send(first);
     else
-        QTimer::singleShot(delay, this, [send, first] { send(first); });
+        QTimer::singleShot(delay, Qt::PreciseTimer, this, [send, first] { send(first); });
     if (!second.isEmpty())
-        QTimer::singleShot(delay + SplitPauseMs, this, [send, second] { send(second); });
+        QTimer::singleShot(secondDelay, Qt::PreciseTimer, this, [send, second] { send(second); });
 }
 
 void SimUnit::enqueueLine(const QByteArray &bytes)

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 
+#include <climits>
 #include <memory>
 
 class QSocketNotifier;
@@ -32,12 +33,22 @@ struct Faults {
     bool shortReply = false;  // the reply's last byte is left off
     bool splitReply = false;  // the reply leaves in two writes, SplitPauseMs apart
     QByteArray trailingJunk;  // appended to every reply
+    // One late reply, as a busy unit or a stalled adapter gives it: the reply to
+    // the lateNth request (from 1) beginning lateRequest leaves lateMs late, and
+    // the replies to requests received meanwhile follow it in order, each in a
+    // write of its own SeparatePauseMs after the one before.
+    QByteArray lateRequest;   // empty: no late reply
+    int lateNth = 1;
+    int lateMs = 0;
+    bool lateLost = false;    // that reply is never sent at all
+    bool lateSplit = false;   // its first half leaves at once, the rest lateMs late
 };
 
 class SimUnit : public QObject {
     Q_OBJECT
 public:
     static constexpr int SplitPauseMs = 20;
+    static constexpr int SeparatePauseMs = 20;
     static constexpr const char *LinkName = "ttyUSB-sim0";
 
     explicit SimUnit(QObject *parent = nullptr);
@@ -54,7 +65,7 @@ public:
     void unplug(); // closes the terminal and removes the link; the state stays
     void stop();   // unplug and remove the temporary folder, if one was made
 
-    void setFaults(const Faults &f) { m_faults = f; }
+    void setFaults(const Faults &f);
     Faults faults() const { return m_faults; }
     void setRevision(int r) { m_state.revision = r; }
     void setProgrammingMode(bool on) { m_state.programmingMode = on; }
@@ -70,20 +81,25 @@ public:
     int pendingInputSize() const { return int(m_in.size()); }
 
     QList<QByteArray> requestLog() const { return m_log; }
-    void clearLog() { m_log.clear(); }
+    void clearLog()
+    {
+        m_log.clear();
+        emit logCleared();
+    }
 
 signals:
     void requestReceived(const QByteArray &request);
     void replySent(const QByteArray &reply); // each reply as it was queued, after faults
     void bytesDiscarded(const QByteArray &bytes); // junk between requests, stale halves
     void unplugged();
+    void logCleared(); // a link's record of its retries starts afresh with it
 
 private:
     void onReadable();
     void onWritable();
     void parseInput();
     void handleRequest(const QByteArray &request);
-    void queueReply(QByteArray reply);
+    void queueReply(QByteArray reply, bool late);
     void enqueueLine(const QByteArray &bytes);
     void pumpLine();
     void flushWire();
@@ -106,6 +122,8 @@ private:
     QByteArray m_in;             // request bytes not yet parsed
     QTimer *m_gapTimer = nullptr; // ends a lone "V" or drops a stale half request
     QList<QByteArray> m_log;
+    int m_lateMatches = 0;             // requests seen that begin with Faults::lateRequest
+    qint64 m_heldUntilMs = LLONG_MIN / 2; // when the latest held-back reply leaves
 
     QByteArray m_line;           // reply bytes still "on the line" (speed emulation)
     qint64 m_lineStartNs = 0;    // line time at which m_line's first byte began

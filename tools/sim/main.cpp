@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -76,9 +77,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption junk("junk", "Fault: append these bytes (hex, e.g. 5a5a) to every reply.", "HEX");
     const QCommandLineOption unplugAfter("unplug-after", "Fault: unplug (close the terminal, remove the link) after MS milliseconds, then end.", "MS");
     const QCommandLineOption replugAfter("replug-after", "With --unplug-after: plug the unit back in MS milliseconds after unplugging (the path is printed again) instead of ending.", "MS");
+    const QCommandLineOption lateReply("late-reply", "Fault: the reply to the Nth request (from 1) beginning REQ leaves MS milliseconds late (\"never\": it is lost); replies to requests received meanwhile follow it in order, each in a write of its own.", "REQ:N:MS");
+    const QCommandLineOption lateReplySplit("late-reply-split", "With --late-reply: the late reply's first half leaves at once, the rest MS milliseconds late.");
+    const QCommandLineOption timestamps("timestamps", "Begin each logged request and reply with the milliseconds since the start.");
     const QCommandLineOption quiet("quiet", "Do not log requests and replies.");
     p.addOptions({dir, state, saveState, revision, programming, revisionAfterUpload, stopAcking, firmwareImage, lineSpeed, silent, delay, wrongLetter,
-                  shortReply, splitReply, junk, unplugAfter, replugAfter, quiet});
+                  shortReply, splitReply, junk, lateReply, lateReplySplit, unplugAfter, replugAfter, timestamps, quiet});
     p.process(app);
 
     kv7sim::SimUnit unit;
@@ -128,18 +132,37 @@ int main(int argc, char *argv[])
         if (f.trailingJunk.isEmpty() || h.size() % 2)
             return fail(QStringLiteral("--junk takes hex bytes, e.g. 5a5a"));
     }
+    if (p.isSet(lateReply)) {
+        const QStringList parts = p.value(lateReply).split(u':');
+        bool nOk = false, msOk = false;
+        f.lateRequest = parts.value(0).toLatin1();
+        f.lateNth = parts.value(1).toInt(&nOk);
+        f.lateLost = parts.value(2) == QLatin1String("never");
+        f.lateMs = f.lateLost ? 0 : parts.value(2).toInt(&msOk);
+        if (parts.size() != 3 || f.lateRequest.isEmpty() || !nOk || f.lateNth < 1 || (!f.lateLost && (!msOk || f.lateMs < 0)))
+            return fail(QStringLiteral("--late-reply takes REQ:N:MS, e.g. ri:1:1000 or rf:2:never"));
+        f.lateSplit = p.isSet(lateReplySplit);
+    }
     unit.setFaults(f);
 
     if (!unit.start(p.value(dir)))
         return fail(unit.errorString());
 
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    // Milliseconds since the start, to time the program's requests from the unit's side.
+    auto stamp = [&]() -> QString {
+        if (!p.isSet(timestamps))
+            return QString();
+        return QStringLiteral("%1 ").arg(sinceStart.nsecsElapsed() / 1e6, 0, 'f', 3);
+    };
     if (!p.isSet(quiet)) {
-        QObject::connect(&unit, &kv7sim::SimUnit::requestReceived, [](const QByteArray &r) {
-            QTextStream(stderr) << "<- " << shown(r.left(16)) << (r.size() > 16 ? "..." : "")
+        QObject::connect(&unit, &kv7sim::SimUnit::requestReceived, [&](const QByteArray &r) {
+            QTextStream(stderr) << stamp() << "<- " << shown(r.left(16)) << (r.size() > 16 ? "..." : "")
                                 << "  [" << r.size() << " bytes]\n";
         });
-        QObject::connect(&unit, &kv7sim::SimUnit::replySent, [](const QByteArray &r) {
-            QTextStream(stderr) << "-> " << hex(r.left(24)) << (r.size() > 24 ? " ..." : "")
+        QObject::connect(&unit, &kv7sim::SimUnit::replySent, [&](const QByteArray &r) {
+            QTextStream(stderr) << stamp() << "-> " << hex(r.left(24)) << (r.size() > 24 ? " ..." : "")
                                 << "  [" << r.size() << " bytes]\n";
         });
         // An "E" that ends a half-written upload would leave a real unit unusable.

@@ -1,0 +1,252 @@
+// The main window against a unit that answers one request after its time-out:
+// the link writes the request again, takes the late reply as its answer and
+// drops the reply to the second writing, so the canvas, the Settings page, the
+// back-light and the odometer still show what the unit holds, and Program with
+// nothing changed writes back exactly that.
+#include "DeviceUnitFixture.h"
+#include "UnitLayout.h"
+
+#include "display/DisplayObjects.h"
+#include "display/LCD.h"
+#include "transfer/ObjectPacket.h"
+#include "ui/panels/FormControls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+// A unit with a layout on two pages, its own settings and tables, back-light 7
+// and a base mileage of 123456.7.
+void setUpUnit(kv7sim::UnitState &unit)
+{
+    UnitLayout::Fill(unit, {4, 5, 3, 6, 2}, 2);
+    // K-Pro, invert and odometer, Motec 3 Bar, kPa, PSI, Celsius, MPH, ELD input,
+    // wideband 0.45 V / 10.5 and 4.5 V / 19.9, throttle 0.5 V and 4.49 V.
+    unit.settings = hex("06 12 03 03 02 01 00 02 17 E6 69 C7 93 1A E5");
+    unit.baseOdometerTenths = 1234567;
+    unit.accumulatedOdometerTenths = 99999;
+    unit.backLight = 7;
+    for (int i = 0; i < unit.sensorTables.size(); i += 3) {
+        unit.sensorTables[i] = char(i % 256);
+        unit.sensorTables[i + 1] = char((i / 3) % 100 >> 8);
+        unit.sensorTables[i + 2] = char(((i / 3) * 13) % 256);
+    }
+    for (int n = 0; n < 5; ++n) {
+        for (int p = 0; p < 15; ++p) {
+            const int at = 46 * n + 3 * p;
+            unit.analogTables[at] = char(17 * p);
+            unit.analogTables[at + 1] = char(n);
+            unit.analogTables[at + 2] = char(p * 11 + n);
+        }
+        unit.analogTables[46 * n + 45] = char(n % 2);
+    }
+}
+
+// How often the unit received a request beginning with prefix.
+qsizetype received(const QList<QByteArray> &log, const QByteArray &prefix)
+{
+    return std::count_if(log.begin(), log.end(), [&](const QByteArray &r) { return r.startsWith(prefix); });
+}
+
+template<typename T>
+QList<QByteArray> records(const QList<std::shared_ptr<T>> &list, QByteArray (*record)(const T &, int))
+{
+    QList<QByteArray> out;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        out.append(record(*list.at(i), int(i) + 1));
+    return out;
+}
+
+struct Held
+{
+    QByteArray request;  // the first request beginning so is answered late
+    int ms = 0;
+    bool split = false;  // its first half comes at once
+    bool lost = false;   // it never comes
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Held)
+
+class DeviceLateReplyTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lateReplyLeavesTheUnitAsItIs_data();
+    void lateReplyLeavesTheUnitAsItIs();
+    void lostFirstWritingCostsOneTimeOut();
+    void debtOpenAtDisconnect();
+
+private:
+    static void checkShowsTheUnit(DeviceUnitFixture &f);
+};
+
+// The window shows what the unit holds, field for field.
+void DeviceLateReplyTest::checkShowsTheUnit(DeviceUnitFixture &f)
+{
+    using kv7sim::ObjectKind;
+    const kv7sim::UnitState &unit = f.sim->state();
+    QCOMPARE(records(f.w->TheLCD->gauges, ObjectRecord::ForGauge), unit.objects(ObjectKind::Gauge));
+    QCOMPARE(records(f.w->TheLCD->txts, ObjectRecord::ForTxt), unit.objects(ObjectKind::Text));
+    QCOMPARE(records(f.w->TheLCD->bars, ObjectRecord::ForBar), unit.objects(ObjectKind::Bar));
+    QCOMPARE(records(f.w->TheLCD->lights, ObjectRecord::ForLight), unit.objects(ObjectKind::Light));
+    QCOMPARE(records(f.w->TheLCD->Graphs, ObjectRecord::ForGraph), unit.objects(ObjectKind::Graph));
+    QCOMPARE(f.w->Sys->currentText(), QStringLiteral("K-Pro"));
+    QVERIFY(f.w->invert->isChecked());
+    QVERIFY(f.w->odo->isChecked());
+    QCOMPARE(f.w->maps->currentText(), QStringLiteral("Motec 3 Bar"));
+    QCOMPARE(f.w->afrlist->currentText(), QStringLiteral("ELD Input"));
+    QCOMPARE(f.w->WList->Cell(1, 1), QStringLiteral("19.9"));
+    QCOMPARE(f.w->utps->text(), QStringLiteral("4.49"));
+    QCOMPARE(f.w->baseodo->text(), QStringLiteral("123456.7"));
+    QCOMPARE(f.w->accodo->text(), QStringLiteral("9999.9"));
+    QCOMPARE(f.w->BL->value(), 7);
+    QCOMPARE(unit.backLight, 7);
+}
+
+void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs_data()
+{
+    QTest::addColumn<Held>("connecting");  // held during the connect read batch
+    QTest::addColumn<Held>("programming"); // held during Program
+    QTest::addColumn<bool>("sendAll");     // every object written again, its first write held
+    // Past the 40-tick (667 ms) time-out, inside the second writing's.
+    for (const char *read : {"sl", "rg", "rb", "rx", "rt", "rl", "ra", "ri", "rf", "ro", "rz", "sr"})
+        QTest::newRow(read) << Held{read, 1000} << Held{} << false;
+    QTest::newRow("ro split") << Held{"ro", 1000, true} << Held{} << false;
+    QTest::newRow("rg split") << Held{"rg", 1000, true} << Held{} << false;
+    QTest::newRow("wi") << Held{} << Held{"wi", 1000} << false;
+    QTest::newRow("wo") << Held{} << Held{"wo", 1000} << false;
+    // An object write times out after 6 ticks (100 ms).
+    QTest::newRow("wg") << Held{} << Held{} << true;
+}
+
+void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
+{
+    QFETCH(Held, connecting);
+    QFETCH(Held, programming);
+    QFETCH(bool, sendAll);
+    auto hold = [](DeviceUnitFixture &f, const Held &held) {
+        kv7sim::Faults faults;
+        faults.lateRequest = held.request;
+        faults.lateMs = held.ms;
+        faults.lateSplit = held.split;
+        faults.lateLost = held.lost;
+        f.sim->setFaults(faults);
+    };
+    DeviceUnitFixture f;
+    setUpUnit(f.sim->state());
+    QVERIFY(f.open());
+    hold(f, connecting);
+    f.connect();
+    QVERIFY(f.waitForBatchEnd(10000));
+    // The slider's level goes back to the unit behind the batch.
+    QVERIFY(f.waitFor([&] { return received(f.log(), "wf") > 0 && f.linkIdle(); }));
+    if (!connecting.request.isEmpty())
+        QVERIFY(received(f.log(), connecting.request) >= 2);  // it was written again
+    checkShowsTheUnit(f);
+
+    if (sendAll) {
+        hold(f, Held{"wg", 160});
+        const QByteArray firstGauge = ObjectPacket::For(*f.w->TheLCD->gauges.first(), 1);
+        f.sim->clearLog();
+        f.w->SendAll();
+        QVERIFY(f.waitFor([&] { return f.linkIdle() && !f.w->Sline->Draining(); }, 10000));
+        QVERIFY(f.log().count(firstGauge) >= 2);
+        checkShowsTheUnit(f);
+    }
+
+    const kv7sim::UnitState before = f.sim->state();
+    hold(f, programming);
+    f.w->WriteBtn->click();
+    QVERIFY(f.waitForBatchEnd(10000));
+    if (!programming.request.isEmpty())
+        QVERIFY(received(f.log(), programming.request) >= 2);
+    const kv7sim::UnitState &after = f.sim->state();
+    QCOMPARE(after.settings, before.settings);
+    QCOMPARE(after.baseOdometerTenths, before.baseOdometerTenths);
+    QCOMPARE(after.accumulatedOdometerTenths, before.accumulatedOdometerTenths);
+    QCOMPARE(after.sensorTables, before.sensorTables);
+    QCOMPARE(after.analogTables, before.analogTables);
+    checkShowsTheUnit(f);
+
+    for (const QByteArray &r : f.log()) {
+        if (r.startsWith("wf"))
+            QCOMPARE(r, QByteArray("wf\x07"));
+    }
+    QVERIFY(f.messages.isEmpty());
+}
+
+// The reply to the first writing never comes: the reply to the second is the
+// answer, and the next request waits at most one time-out for the other.
+void DeviceLateReplyTest::lostFirstWritingCostsOneTimeOut()
+{
+    DeviceUnitFixture f;
+    setUpUnit(f.sim->state());
+    QVERIFY(f.open());
+    kv7sim::Faults faults;
+    faults.lateRequest = "ri";
+    faults.lateLost = true;
+    f.sim->setFaults(faults);
+    QList<qint64> riTicks;
+    qint64 rfTick = -1;
+    QObject::connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(), [&](const QByteArray &r) {
+        if (r == "ri")
+            riTicks << Clock::Ticks();
+        else if (r == "rf" && rfTick < 0)
+            rfTick = Clock::Ticks();
+    });
+    f.connect();
+    QVERIFY(f.waitForBatchEnd(10000));
+    QVERIFY(f.waitFor([&] { return f.log().contains(QByteArray("wf\x07")) && f.linkIdle(); }));
+    QCOMPARE(riTicks.size(), 2);
+    // 40 ticks and the step that notices them, with room for a busy machine.
+    QVERIFY2(rfTick - riTicks.last() <= 41 + 12, qPrintable(QString::number(rfTick - riTicks.last())));
+    checkShowsTheUnit(f);
+    QVERIFY(f.messages.isEmpty());
+}
+
+// A reply still owed when the link closes holds nothing back: the next
+// connection's "VV" goes out at once.
+void DeviceLateReplyTest::debtOpenAtDisconnect()
+{
+    DeviceUnitFixture f;
+    setUpUnit(f.sim->state());
+    QVERIFY(f.open());
+    f.connect();
+    QVERIFY(f.waitForBatchEnd(10000));
+    QVERIFY(f.waitFor([&] { return f.log().contains(QByteArray("wf\x07")) && f.linkIdle(); }));
+
+    // The first "ri" is never answered: once the second is, a reply is owed
+    // until a time-out after the second writing.
+    kv7sim::Faults faults;
+    faults.lateRequest = "ri";
+    faults.lateLost = true;
+    f.sim->setFaults(faults);
+    f.w->ReadBtn->click();
+    QVERIFY(f.waitFor([&] { return f.w->Sline->Draining(); }, 5000));
+    const qint64 owedUntil = f.w->Sline->LastWrite + 40;
+    f.w->ConButton_Action();
+    QVERIFY(!f.w->Sline->Opened);
+    QVERIFY(!f.w->Sline->Draining());
+    f.sim->setFaults({});
+    f.sim->clearLog();
+    qint64 vvTick = -1;
+    QObject::connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(), [&](const QByteArray &r) {
+        if (r == "VV" && vvTick < 0)
+            vvTick = Clock::Ticks();
+    });
+    f.w->ConButton_Action();
+    QVERIFY(f.waitFor([&] { return vvTick >= 0; }, 5000));
+    QVERIFY2(vvTick <= owedUntil, qPrintable(QStringLiteral("%1 > %2").arg(vvTick).arg(owedUntil)));
+    QVERIFY(f.waitForBatchEnd(10000));
+    checkShowsTheUnit(f);
+}
+
+QTEST_MAIN(DeviceLateReplyTest)
+#include "tst_device_late_reply.moc"
