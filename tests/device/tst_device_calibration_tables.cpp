@@ -167,7 +167,7 @@ private slots:
         cells[3][3].real = CalibrationTable::CellNumber(QStringLiteral("12.3"));
         const QList<QByteArray> once{bytes({'a', 8, 3, 0, 123})};
         QCOMPARE(SensorTables::PointWrites(cells, *stored), once);
-        QCOMPARE(SensorTables::PointWrites(cells, *stored), once);  // no read between: sent again
+        QCOMPARE(SensorTables::PointWrites(cells, *stored), once);  // the same cells and copy, the same writes
     }
 
     // Writes go row by row; within a row O2 volt, O2 value, ELD volt, ... B6 value.
