@@ -48,6 +48,11 @@ public:
     // lists are half filled, and nothing may count, add, remove or move objects.
     virtual bool LayoutBeingRead() const { return false; }
 
+    // Moves on at every identification, start of a read-back and closed link:
+    // work on the layout begun before one of them must not finish on the lists
+    // that replaced the ones it began with.
+    virtual int LayoutGeneration() const { return 0; }
+
     // Holds the page for the lifetime of a scope.
     class PageHold
     {

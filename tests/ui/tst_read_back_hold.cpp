@@ -7,6 +7,7 @@
 #include "app/ConfirmWin.h"
 #include "app/MenuBar1.h"
 #include "device/UnitLayout.h"
+#include "link/Packet.h"
 #include "transfer/LayoutFile.h"
 #include "ui/panels/Palette.h"
 
@@ -17,11 +18,15 @@
 #include <QToolButton>
 
 namespace {
-enum class Start { Revert, Read };
-enum class Action { ArrowKey, PaletteDrop, ClearAll, ClearPage, PageChange, Import };
+enum class Start { Revert, Read, Connect };
+enum class Action { ArrowKey, ArrowKeySelected, PaletteDrop, ClearAll, ClearPage, PageChange, Import };
+// When the action fires around the unit's identification: once "VV" is queued,
+// as the unit receives it, or as the unit receives the request after it.
+enum class Moment { Before, At, After };
 } // namespace
 Q_DECLARE_METATYPE(Start)
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Moment)
 
 class ReadBackHoldTest : public QObject
 {
@@ -113,6 +118,117 @@ private slots:
         QVERIFY(f.messages.isEmpty());
     }
 
+    // Revert, and a connection made again, each end with the unit identifying
+    // itself and its layout read back. A key or Clear All begun around that
+    // identification pauses before its totals; the pause must not end by
+    // counting the lists the identification emptied, and nothing the canvas
+    // queued meanwhile may reach the unit ahead of its read batch.
+    void actionAroundTheIdentificationLosesNothing_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<int>("delayMs");
+        const struct
+        {
+            const char *name;
+            Action action;
+        } actions[] = {
+            {"arrow key", Action::ArrowKey},
+            {"arrow key on a selection", Action::ArrowKeySelected},
+            {"Clear All", Action::ClearAll},
+        };
+        const struct
+        {
+            const char *name;
+            Moment moment;
+        } moments[] = {{"before", Moment::Before}, {"at", Moment::At}, {"after", Moment::After}};
+        for (const Start start : {Start::Revert, Start::Connect}) {
+            for (const auto &a : actions) {
+                for (const auto &m : moments) {
+                    for (const int delay : {0, 20, 40}) {
+                        QTest::addRow("%s, %s %s \"VV\", %d ms", start == Start::Revert ? "Revert" : "connection",
+                                      a.name, m.name, delay)
+                            << start << a.action << m.moment << delay;
+                    }
+                }
+            }
+        }
+    }
+    void actionAroundTheIdentificationLosesNothing()
+    {
+        QFETCH(Start, start);
+        QFETCH(Action, action);
+        QFETCH(Moment, moment);
+        QFETCH(int, delayMs);
+        // The canvas shows what the unit holds, as after any earlier connection.
+        f.window->ReadBtn->click();
+        QVERIFY(f.waitFor([this] { return !f.window->LayoutBeingRead(); }));
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.window->Order.size(), 4);
+        if (action == Action::ArrowKeySelected) {
+            f.window->Editor->Sel(f.window->Order.first(), false);
+            QCOMPARE(f.window->TheLCD->SelObj.size(), 1);
+        }
+        if (start == Start::Connect) {
+            f.window->ConButton_Action();
+            QVERIFY(f.waitFor([this] { return !f.window->Sline->Opened; }));
+        }
+        f.sim->setFaults({.delayMs = delayMs});
+        bool fired = false;
+        bool done = false;
+        bool identifying = false;
+        const auto fire = [&] {
+            if (fired)
+                return;
+            fired = true;
+            // From the event loop, as the user's own input arrives.
+            QTimer::singleShot(0, this, [&] {
+                act(action);
+                done = true;
+            });
+        };
+        if (moment == Moment::Before) {
+            // Just after "VV" is queued, before the unit has it.
+            connect(f.window->Sline, &SuperSerial::Connecting, this, fire);
+            connect(f.window->Sline, &SuperSerial::PacketSucceeded, this, [&](Packet *p) {
+                if (p && p->Type == AckCR && p->Final == "E")
+                    fire();
+            });
+        }
+        connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
+            if (moment == Moment::At && request == "VV")
+                fire();
+            else if (moment == Moment::After && identifying)
+                fire();
+            identifying = request == "VV";
+        });
+
+        if (start == Start::Revert)
+            f.window->KT1->Button(QStringLiteral("Revert"))->click();
+        else
+            f.window->ConButton_Action();
+        QVERIFY(f.waitFor([&] { return done; }));
+        QVERIFY(f.waitFor([&] { return f.window->Sline->isConnected && !f.window->LayoutBeingRead(); }));
+        QVERIFY(f.waitIdle());
+        QVERIFY(f.settle());
+        QVERIFY(f.waitIdle());
+        disconnect(f.sim.get(), nullptr, this, nullptr);
+        disconnect(f.window->Sline, nullptr, this, nullptr);
+
+        // Every object of every page is still on the unit, in its place, and
+        // the canvas shows them.
+        QVERIFY(f.sim->state().layout == stored);
+        QCOMPARE(f.window->TheLCD->gauges.size(), stored.gauges.count);
+        QCOMPARE(f.window->TheLCD->txts.size(), stored.texts.count);
+        QCOMPARE(f.window->TheLCD->bars.size(), stored.bars.count);
+        QCOMPARE(f.window->TheLCD->lights.size(), stored.lights.count);
+        QCOMPARE(f.window->TheLCD->Graphs.size(), stored.graphs.count);
+        QCOMPARE(f.window->Order.size(), 4);
+        QVERIFY(f.window->Page->isEnabled());
+        QVERIFY(f.messages.isEmpty());
+    }
+
     void holdCoversTheReadAndEndsWithIt()
     {
         f.sim->setFaults({.delayMs = 20});
@@ -189,7 +305,12 @@ private:
     {
         VOZErod *w = f.window;
         switch (action) {
-        case Action::ArrowKey: QTest::keyClick(w->TheLCD, Qt::Key_Left); break;
+        case Action::ArrowKey:
+        case Action::ArrowKeySelected:
+            // Held down: the repeat arrives while the first press still pauses.
+            QTimer::singleShot(0, w->TheLCD, [w] { QTest::keyClick(w->TheLCD, Qt::Key_Left); });
+            QTest::keyClick(w->TheLCD, Qt::Key_Left);
+            break;
         case Action::PaletteDrop: {
             std::unique_ptr<QMimeData> data(Palette::DragData(2));
             QDropEvent drop(QPointF(90, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
