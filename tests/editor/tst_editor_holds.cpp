@@ -208,6 +208,29 @@ private slots:
         QCOMPARE(f.letters(), (QStringList{"wb", "ws", "wb", "ws"}));
     }
 
+    // A read-back begun during a copy's totals pause: the copies still to make
+    // would go into half-filled lists, and nothing is counted from them.
+    void duplicateStopsWhenAReadBegins()
+    {
+        Fixture f;
+        f.host->link.isConnected = true;
+        auto bar = f.make<Bar>(10, 10);
+        auto light = f.make<Light>(40, 40);
+        f.editor->Sel(bar, false);
+        f.editor->Sel(light, true);
+        f.forget();
+        f.onStep = [&](const QByteArray &bytes) {
+            if (bytes.startsWith("wb"))
+                f.host->reading = true;
+        };
+        QVERIFY(f.lcd->EditDuplicate_Action());
+        f.drain();
+        QCOMPARE(f.lcd->bars.size(), 2);
+        QCOMPARE(f.lcd->lights.size(), 1);
+        QCOMPARE(f.letters(), QStringList{"wb"});
+        QCOMPARE(f.host->pageHolds, 0);
+    }
+
     void duplicateHoldsThePageShown()
     {
         Fixture f;
