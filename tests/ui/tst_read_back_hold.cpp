@@ -8,7 +8,9 @@
 #include "app/MenuBar1.h"
 #include "device/UnitLayout.h"
 #include "link/Packet.h"
+#include "link/RequestLogMatch.h"
 #include "transfer/LayoutFile.h"
+#include "transfer/ObjectPacket.h"
 #include "ui/panels/Palette.h"
 
 #include <QDropEvent>
@@ -265,6 +267,49 @@ private slots:
         QVERIFY(f.waitIdle());
         QCOMPARE(f.sim->state().layout.gauges.count, 0);
         QVERIFY(f.window->TheLCD->gauges.isEmpty());
+    }
+
+    // A page read back with two objects at one drawing place is renumbered and
+    // the layout re-sent behind the read batch, while the hold is still on: the
+    // objects go, the totals do not (the lists hold the unit's own counts).
+    void renumberedReadBackKeepsTheUnitsTotals()
+    {
+        Gauge gauge;
+        gauge.x = 40;
+        gauge.y = 30;
+        gauge.radius = 12;
+        gauge.page = 2;
+        gauge.pos = 1;
+        Txt text;
+        text.text = "RPM";
+        text.x = 100;
+        text.y = 10;
+        text.page = 2;
+        text.pos = 1;
+        kv7sim::Layout &layout = f.sim->state().layout;
+        layout = {};
+        layout.gauges.records = {ObjectRecord::ForGauge(gauge, 1)};
+        layout.gauges.count = 1;
+        layout.texts.records = {ObjectRecord::ForTxt(text, 1)};
+        layout.texts.count = 1;
+        f.sim->clearLog();
+
+        f.window->ReadBtn->click();
+        QVERIFY(f.waitFor([this] { return !f.window->LayoutBeingRead(); }));
+        QVERIFY(f.waitIdle());
+        const QList<QByteArray> log =
+            RequestLogMatch::withoutRetries(f.requests(), f.window->Sline->retriedRequests());
+        const qsizetype end = log.lastIndexOf("sr");
+        QVERIFY(end > 0);
+        QList<QByteArray> after;
+        for (const QByteArray &request : log.mid(end + 1))
+            after.append(request.left(2));
+        QCOMPARE(after, (QList<QByteArray>{"wg", "wt"}));
+        QCOMPARE(f.sim->state().layout.gauges.count, 1);
+        QCOMPARE(f.sim->state().layout.texts.count, 1);
+        QCOMPARE(f.window->TheLCD->gauges.first()->pos, 1);
+        QCOMPARE(f.window->TheLCD->txts.first()->pos, 2);
+        QCOMPARE(f.sim->state().layout.texts.records.first(), ObjectRecord::ForTxt(*f.window->TheLCD->txts.first(), 1));
     }
 
     void giveUpDuringTheReadLeavesTheCanvasUsable()
