@@ -62,6 +62,11 @@ bool LayoutEditor::layoutBeingRead() const
     return m_host->LayoutBeingRead();
 }
 
+bool LayoutEditor::brokenOff(int generation) const
+{
+    return generation != m_host->LayoutGeneration() || layoutBeingRead();
+}
+
 bool LayoutEditor::inputHeld() const
 {
     return Spec::WaitR || layoutBeingRead();

@@ -112,6 +112,9 @@ private:
     // is filling the lists.
     bool inputHeld() const;
     bool layoutBeingRead() const;
+    // A unit identified itself, a read-back began or the link closed since
+    // `generation`, or the lists are being read back now.
+    bool brokenOff(int generation) const;
     // Every selected object is on the page shown (true with nothing selected).
     bool selectionShown() const;
 

@@ -61,13 +61,17 @@ void LayoutEditor::nudge(int dx, int dy)
         return;
     }
     m_nudgeRunning = true;
+    const int generation = m_host->LayoutGeneration();
     do {
         m_resendOwed = false;
         m_host->SendAll();
         if (Waits::ShuttingDown())
             break;
         m_lcd.DrawMe();
-    } while (m_resendOwed);
+        // The presses owed were made on lists that an identification or a
+        // read-back has replaced since: the unit has nothing to catch up with.
+    } while (m_resendOwed && !brokenOff(generation));
+    m_resendOwed = false;
     m_nudgeRunning = false;
 }
 
@@ -174,7 +178,10 @@ bool LayoutEditor::_EditDuplicate_Action()
         sendObject(*made, true);
         m_lcd.DrawMe();
         m_host->UpdateTotals();
-        if (Waits::ShuttingDown())
+        // The copies still to make would go into lists that a read-back begun
+        // meanwhile is filling. (An identification that empties the canvas
+        // empties the selection with it.)
+        if (Waits::ShuttingDown() || layoutBeingRead())
             return true;
     }
     m_lcd.DrawMe();

@@ -93,15 +93,40 @@ void LayoutTransfer::QueueTotals()
 
 void LayoutTransfer::UpdateTotals()
 {
+    UpdateTotals(m_generation);
+}
+
+void LayoutTransfer::UpdateTotals(int generation)
+{
     if (insideReplyOrStep()) {
-        Waits::Defer([this] { UpdateTotals(); });
+        Waits::Defer([this, generation] { UpdateTotals(generation); });
         return;
     }
+    ++m_totalsOwed;
+    const bool paused = pause();
+    --m_totalsOwed;
     // Ended by shut-down: nothing more goes to the unit.
-    if (!pause())
+    if (!paused)
+        return;
+    // The lists a unit's identification emptied, a read-back is filling or has
+    // filled, or a closed link left behind are not the ones this change counted
+    // on: the unit keeps the totals it has.
+    if (BrokenOff(generation))
         return;
     // Counted after the pause: handlers that ran meanwhile may have changed the lists.
     QueueTotals();
+}
+
+bool LayoutTransfer::BrokenOff(int generation) const
+{
+    return generation != m_generation || (layoutBeingRead && layoutBeingRead());
+}
+
+void LayoutTransfer::DropWaitingWrites()
+{
+    m_link.Packets.removeIf([](const PacketPtr &p) {
+        return SuperSerial::IsObjectPacket(p->Type, p->Final) || (p->Type == AckO && TotalsPacket::Is(p->Final));
+    });
 }
 
 void LayoutTransfer::SendAll()
@@ -205,6 +230,7 @@ void LayoutTransfer::ClearPage(bool sendNow)
     // The re-send pauses; the page emptied must stay the page shown until the
     // batch is queued.
     const PageHold hold(holdPage);
+    const int generation = m_generation;
     if (emptyPanel)
         emptyPanel();
     if (sendNow)
@@ -219,7 +245,8 @@ void LayoutTransfer::ClearPage(bool sendNow)
     m_lcd.DrawMe();
     if (sendNow) {
         SendAll();
-        UpdateTotals();
+        // Counted for the page this call emptied, or not at all.
+        UpdateTotals(generation);
         CloseBracket();
     }
 }
@@ -247,18 +274,24 @@ bool LayoutTransfer::Import(const QByteArray &image, const std::function<bool()>
     const PageHold hold(holdPage);
 
     const bool erase = file->askErase == 1 && askErase && askErase();
-    // The question waits for the user; a read-back begun meanwhile leaves the
+    // The question and the erase wait; a read-back begun meanwhile leaves the
     // kind lists half filled, and the layout's counts would come from them.
-    if (layoutBeingRead && layoutBeingRead()) {
+    const auto readBegun = [this, error] {
+        if (!layoutBeingRead || !layoutBeingRead())
+            return false;
         if (error)
             *error = QStringLiteral("The display's layout was being read; try again once it is shown.");
+        return true;
+    };
+    if (readBegun())
         return false;
-    }
     if (erase) {
         if (emptyPanel)
             emptyPanel();
         ClearPage(true);
         m_order.clear();
+        if (readBegun())
+            return false;
     }
 
     OpenBracket();

@@ -42,12 +42,28 @@ public:
     int ObjectNumber(const DisplayObject *obj) const;
 
     // Pauses, then queues the totals. Inside a reply or the link's step the whole
-    // of it runs later instead (no wait ever runs there).
+    // of it runs later instead (no wait ever runs there). Counts nothing when the
+    // layout was broken off since `generation` (by default: since the call), or
+    // while the unit's layout is being read back.
     void UpdateTotals();
+    void UpdateTotals(int generation);
     // Queues the totals packet from the current list sizes, without a pause.
     void QueueTotals();
     // Every object of every page (gauges, texts, graphs, bars, lights), then the totals.
     void SendAll();
+
+    // An identification, the start of a read-back and a closed link break off
+    // work on the layout begun before them: the lists it changed are replaced, or
+    // the unit it was sending to is gone. Such work sends no count when it resumes.
+    int Generation() const { return m_generation; }
+    void BreakOff() { ++m_generation; }
+    bool BrokenOff(int generation) const;
+    // The object writes and totals still waiting on the link, dropped: a unit
+    // that has just identified itself takes its read batch before any of them.
+    void DropWaitingWrites();
+    // True while a totals count is owed: the change's objects may have gone to
+    // the unit while its counts have not, so the unit must not store its layout.
+    bool ChangeUnderWay() const { return m_totalsOwed > 0; }
 
     // Opens a layout batch: the busy flag (only with a unit connected), then "sl".
     void OpenBracket();
@@ -105,4 +121,6 @@ private:
     LCD &m_lcd;
     SuperSerial &m_link;
     QList<DisplayObjectPtr> &m_order;
+    int m_generation = 0;
+    int m_totalsOwed = 0;
 };

@@ -244,4 +244,9 @@ QByteArray Build(int gauges, int txts, int bars, int lights, int graphs)
     return out;
 }
 
+bool Is(const QByteArray &data)
+{
+    return data.size() == 8 && data.startsWith("ws") && data.endsWith('O');
+}
+
 } // namespace TotalsPacket

@@ -47,6 +47,8 @@ QByteArray For(const DisplayObject &obj, int number);
 // The counts of the five kinds over the whole layout: "ws", five bytes, "O".
 namespace TotalsPacket {
 QByteArray Build(int gauges, int txts, int bars, int lights, int graphs);
+// Whether the request's bytes are a totals packet.
+bool Is(const QByteArray &data);
 }
 
 // The two requests that frame a batch of layout changes on the link.

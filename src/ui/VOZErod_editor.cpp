@@ -36,6 +36,7 @@ public:
     void HoldPage(bool hold) override { m_window.HoldPage(hold); }
     bool LayoutBeingRead() const override { return m_window.LayoutBeingRead(); }
     bool LayoutChangeRefused(bool tell) override { return m_window.LayoutChangeRefused(tell); }
+    int LayoutGeneration() const override { return m_window.Transfer().Generation(); }
 
 private:
     VOZErod &m_window;
@@ -79,6 +80,19 @@ void VOZErod::InstallEditor()
     // A read batch cut short by a give-up or a closed link never gets its light
     // reply: the editor is free again at once.
     connect(Sline, &SuperSerial::GaveUp, this, [this] { dropReadBacks(); });
-    connect(Sline, &SuperSerial::Disconnected, this, [this] { dropReadBacks(); });
+    connect(Sline, &SuperSerial::Disconnected, this, [this] {
+        dropReadBacks();
+        Transfer().BreakOff();
+    });
+    // A unit that has just identified itself (a new one, or the same one after
+    // Revert) takes its read batch before any object write or totals the canvas
+    // queued meanwhile: those were meant for a layout it does not hold. Work
+    // begun before counts nothing when it resumes.
+    connect(Sline, &SuperSerial::PacketSucceeded, this, [this](Packet *p) {
+        if (p && p->Type == Identify) {
+            Transfer().BreakOff();
+            Transfer().DropWaitingWrites();
+        }
+    });
     Editor->Event_EnableMenuItems();
 }

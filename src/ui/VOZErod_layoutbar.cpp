@@ -1,6 +1,7 @@
 // Layout toolbar, page selector and object palette.
 #include "ui/VOZErod.h"
 
+#include "app/MsgBox.h"
 #include "app/Resources.h"
 #include "app/Spec.h"
 #include "display/LCD.h"
@@ -62,7 +63,13 @@ void VOZErod::KT1_Action(const QString &name, const QString &)
     if ((is("ClearP") || is("ClearA")) && LayoutChangeRefused())
         return;
     if (is("Save")) {
-        // The unit stores the layout it shows.
+        // The unit stores the layout it shows: not while a change has sent its
+        // objects but not yet its totals (the click came inside the change's pause).
+        if (Transfer().ChangeUnderWay()) {
+            MsgBox(QStringLiteral("The last change to the layout is still being sent to the display, so the "
+                                  "layout was not saved. Choose Save Layout again once it has been sent."));
+            return;
+        }
         Sline->AddPacket(AckO, QByteArrayLiteral("sg"));
     } else if (is("Revert")) {
         // The escape bytes and "V" take the unit into its loader and "E" restarts

@@ -64,6 +64,8 @@ void VOZErod::ApplyLayoutReply(ObjKind kind, const QByteArray &response)
 
 void VOZErod::beginReadBack()
 {
+    // Work on the lists begun before the read counts nothing when it resumes.
+    Transfer().BreakOff();
     ++m_readsPending;
     ++m_settingsReadsPending;
     updatePageSelector();

@@ -42,6 +42,7 @@ public:
     explicit FakeHost(LCD &lcd) : transfer(lcd, link, order)
     {
         transfer.emptyPanel = [this] { ++emptyPanelCalls; };
+        transfer.layoutBeingRead = [this] { return reading; };
     }
 
     SuperSerial &Link() override { return link; }
@@ -57,6 +58,7 @@ public:
     void ShowEmptyPanel() override { ++emptyPanelCalls; }
     void HoldPage(bool hold) override { pageHolds += hold ? 1 : -1; }
     bool LayoutBeingRead() const override { return reading; }
+    int LayoutGeneration() const override { return transfer.Generation(); }
 
     SuperSerial link;
     int pageHolds = 0;     // holds of the page shown still open

@@ -94,30 +94,44 @@ private slots:
     void keysLeaveAHiddenSelectionAlone_data()
     {
         QTest::addColumn<Qt::Key>("key");
-        QTest::addColumn<bool>("alsoShown");  // an object of the page shown is selected too
-        for (const bool alsoShown : {false, true}) {
-            const char *which = alsoShown ? "shown and hidden" : "hidden";
-            QTest::addRow("left, %s", which) << Qt::Key_Left << alsoShown;
-            QTest::addRow("right, %s", which) << Qt::Key_Right << alsoShown;
-            QTest::addRow("up, %s", which) << Qt::Key_Up << alsoShown;
-            QTest::addRow("down, %s", which) << Qt::Key_Down << alsoShown;
-            QTest::addRow("Backspace, %s", which) << Qt::Key_Backspace << alsoShown;
+        QTest::addColumn<bool>("alsoShown");   // an object of the page shown is selected too
+        QTest::addColumn<bool>("shownFirst");  // ... and selected before the hidden one
+        const struct
+        {
+            const char *name;
+            bool alsoShown;
+            bool shownFirst;
+        } selections[] = {
+            {"hidden", false, false},
+            {"hidden first, shown second", true, false},
+            {"shown first, hidden second", true, true},
+        };
+        for (const auto &sel : selections) {
+            QTest::addRow("left, %s", sel.name) << Qt::Key_Left << sel.alsoShown << sel.shownFirst;
+            QTest::addRow("right, %s", sel.name) << Qt::Key_Right << sel.alsoShown << sel.shownFirst;
+            QTest::addRow("up, %s", sel.name) << Qt::Key_Up << sel.alsoShown << sel.shownFirst;
+            QTest::addRow("down, %s", sel.name) << Qt::Key_Down << sel.alsoShown << sel.shownFirst;
+            QTest::addRow("Backspace, %s", sel.name) << Qt::Key_Backspace << sel.alsoShown << sel.shownFirst;
         }
     }
     void keysLeaveAHiddenSelectionAlone()
     {
         QFETCH(Qt::Key, key);
         QFETCH(bool, alsoShown);
+        QFETCH(bool, shownFirst);
         Fixture f;
         f.host->link.isConnected = true;
         auto shown = f.make<Bar>(10, 10);
         auto hidden = f.make<Gauge>(80, 40);
-        f.editor->Sel(hidden, false);
         f.page = 3;  // the selection stays when another page is shown
-        if (alsoShown) {
+        if (alsoShown)
             shown->page = 3;
+        if (shownFirst)
+            f.editor->Sel(shown, false);
+        f.editor->Sel(hidden, shownFirst);
+        if (alsoShown && !shownFirst)
             f.editor->Sel(shown, true);
-        }
+        QCOMPARE(f.lcd->SelObj.size(), alsoShown ? 2 : 1);
         f.forget();
 
         f.key(key);
@@ -137,6 +151,84 @@ private slots:
         f.key(key);
         f.drain();
         QVERIFY(!f.traffic().isEmpty());
+    }
+
+    // A drop is taken at once and its object made from the event loop: a read
+    // begun in between refuses it then.
+    void dropRefusedWhenAReadBeginsBeforeItsObjectIsMade()
+    {
+        Fixture f;
+        f.host->link.isConnected = true;
+        QMimeData data;
+        data.setData(QStringLiteral("item"), "Text");
+        QDropEvent drop(QPointF(90, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        f.editor->drop(drop);
+        QVERIFY(drop.isAccepted());
+        f.host->reading = true;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(f.lcd->txts.isEmpty());
+        QVERIFY(f.host->order.isEmpty());
+        QVERIFY(f.traffic().isEmpty());
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY(!Spec::WaitR);
+    }
+
+    // An arrow press during a running nudge leaves a re-send owed; a unit that
+    // identifies itself meanwhile (or a read-back, or a closed link) cancels
+    // it, and the running nudge counts nothing.
+    void owedResendEndsAtABreak()
+    {
+        Fixture f;
+        f.host->link.isConnected = true;
+        auto bar = f.make<Bar>(10, 10);
+        f.editor->Sel(bar, false);
+        f.forget();
+        f.onStep = [&](const QByteArray &bytes) {
+            if (!bytes.startsWith("wb") || bar->x != 11)
+                return;
+            // Inside the nudge's pause: the key repeats, then the break.
+            f.key(Qt::Key_Right);
+            f.host->transfer.BreakOff();
+        };
+        f.key(Qt::Key_Right);
+        f.drain();
+        QCOMPARE(bar->x, 12);
+        QCOMPARE(f.letters(), QStringList{"wb"});
+
+        // Without a break the owed re-send follows, with the totals.
+        f.forget();
+        f.onStep = [&](const QByteArray &bytes) {
+            if (bytes.startsWith("wb") && bar->x == 13)
+                f.key(Qt::Key_Right);
+        };
+        f.key(Qt::Key_Right);
+        f.drain();
+        QCOMPARE(bar->x, 14);
+        QCOMPARE(f.letters(), (QStringList{"wb", "ws", "wb", "ws"}));
+    }
+
+    // A read-back begun during a copy's totals pause: the copies still to make
+    // would go into half-filled lists, and nothing is counted from them.
+    void duplicateStopsWhenAReadBegins()
+    {
+        Fixture f;
+        f.host->link.isConnected = true;
+        auto bar = f.make<Bar>(10, 10);
+        auto light = f.make<Light>(40, 40);
+        f.editor->Sel(bar, false);
+        f.editor->Sel(light, true);
+        f.forget();
+        f.onStep = [&](const QByteArray &bytes) {
+            if (bytes.startsWith("wb"))
+                f.host->reading = true;
+        };
+        QVERIFY(f.lcd->EditDuplicate_Action());
+        f.drain();
+        QCOMPARE(f.lcd->bars.size(), 2);
+        QCOMPARE(f.lcd->lights.size(), 1);
+        QCOMPARE(f.letters(), QStringList{"wb"});
+        QCOMPARE(f.host->pageHolds, 0);
     }
 
     void duplicateHoldsThePageShown()

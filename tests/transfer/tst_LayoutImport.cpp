@@ -4,6 +4,7 @@
 
 #include "app/MsgBox.h"
 #include "transfer/LayoutFile.h"
+#include "transfer/ObjectPacket.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,6 +206,27 @@ private slots:
         f.transfer.layoutBeingRead = [&reading] { return reading; };
         QVERIFY(f.transfer.Import(bytes({2, 0, 1}) + gaugeRecord(30), {}));
         QCOMPARE(f.lcd.gauges.size(), 2);
+    }
+
+    // The erase pauses before its totals; a read-back begun meanwhile (a unit
+    // identifying itself) has the lists half filled when the erase ends: the
+    // records stay out, and nothing is counted from those lists.
+    void readBegunDuringTheEraseStopsTheImport()
+    {
+        TransferFixture f;
+        auto g = f.add(f.lcd.gauges, 2, 1);
+        auto other = f.add(f.lcd.gauges, 3, 1);
+        f.order = {g};
+        int asked = 0;
+        // Not yet reading when the question is answered; reading from the erase's pause on.
+        f.transfer.layoutBeingRead = [&asked] { return ++asked > 1; };
+        QString error;
+        QVERIFY(!f.transfer.Import(bytes({2, 1, 1}) + gaugeRecord(30), [] { return true; }, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(f.lcd.gauges, (QList<std::shared_ptr<Gauge>>{other}));
+        QVERIFY(f.order.isEmpty());
+        // The erase's batch without its counts, and nothing of the import.
+        QCOMPARE(f.queued(), (QList<QByteArray>{"sl", ObjectPacket::For(*other, 1), "sr"}));
     }
 
     void busyFlagOnlyWithAUnit()

@@ -3,8 +3,10 @@
 #include "TransferFixture.h"
 
 #include "app/Waits.h"
+#include "transfer/ObjectPacket.h"
 
 #include <QTest>
+#include <QTimer>
 
 class LayoutSendingTest : public QObject
 {
@@ -84,6 +86,65 @@ private slots:
         }
         QVERIFY(Waits::WaitUntil([&] { return !f.queued().isEmpty(); }));
         QCOMPARE(f.queued(), QList<QByteArray>{totals(0, 0, 0, 0, 0)});
+    }
+
+    // A unit identifying itself, a read-back begun or the link closed while the
+    // totals pause: the lists are not the ones the change counted on, and the
+    // unit keeps its own totals. So does a count asked for while the lists are
+    // being read back.
+    void totalsCountNothingAfterABreak_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("break during the pause") << "pause";
+        QTest::newRow("break before a deferred count runs") << "deferred";
+        QTest::newRow("read-back under way") << "reading";
+        QTest::newRow("no break") << "none";
+    }
+    void totalsCountNothingAfterABreak()
+    {
+        QFETCH(QString, when);
+        TransferFixture f;
+        f.add(f.lcd.gauges, 2, 1);
+        f.transfer.layoutBeingRead = [&when] { return when == QLatin1String("reading"); };
+        if (when == QLatin1String("deferred")) {
+            {
+                Waits::ParserScope parser;
+                f.transfer.UpdateTotals();
+            }
+            f.transfer.BreakOff();
+        } else {
+            if (when == QLatin1String("pause"))
+                QTimer::singleShot(0, [&f] { f.transfer.BreakOff(); });
+            f.transfer.UpdateTotals();
+        }
+        // Long enough for a deferred count to run.
+        const qint64 start = Clock::Ticks();
+        QVERIFY(Waits::WaitUntil([&] { return Clock::Ticks() > start + 2 * LayoutTransfer::kTotalsPauseTicks; }));
+        if (when == QLatin1String("none"))
+            QCOMPARE(f.queued(), QList<QByteArray>{totals(1, 0, 0, 0, 0)});
+        else
+            QVERIFY(f.queued().isEmpty());
+        QVERIFY(!f.transfer.ChangeUnderWay());
+    }
+
+    // The objects and totals still waiting when a unit identifies itself go;
+    // every other request stays, in its order.
+    void waitingWritesDropped()
+    {
+        TransferFixture f;
+        auto g = f.add(f.lcd.gauges, 2, 1);
+        auto l = f.add(f.lcd.lights, 2, 2);
+        const QByteArray settings = QByteArrayLiteral("wi") + QByteArray(15, '\0') + 'O';
+        f.link.AddPacket(AckO, "sl");
+        f.transfer.Send(g.get());
+        f.link.AddPacket(AckO, totals(1, 0, 0, 1, 0));
+        f.link.AddPacket(AckO, "sr");
+        f.link.AddPacket(ReadBack, "rg");
+        f.link.AddPacket(AckO, settings);
+        f.transfer.Send(l.get());
+        f.link.AddPacket(AckO, "sg");
+        f.transfer.DropWaitingWrites();
+        QCOMPARE(f.queued(), (QList<QByteArray>{"sl", "sr", "rg", settings, "sg"}));
     }
 
     void sendAllOrder()
@@ -200,6 +261,21 @@ private slots:
         QCOMPARE(otherText->pos, 1);
         QCOMPARE(otherLight->pos, 2);
         QCOMPARE(Spec::WaitR, connected);
+    }
+
+    // The page's second count belongs to the page it emptied: after a break
+    // during the first pause neither is taken; the bracket still closes.
+    void clearPageCountsNothingAfterABreak()
+    {
+        TransferFixture f;
+        Spec::LinkConnected = [] { return true; };
+        auto g = f.add(f.lcd.gauges, 2, 1);
+        auto other = f.add(f.lcd.gauges, 3, 1);
+        f.order = {g};
+        QTimer::singleShot(0, [&f] { f.transfer.BreakOff(); });
+        f.transfer.ClearPage(true);
+        QCOMPARE(f.queued(), (QList<QByteArray>{"sl", ObjectPacket::For(*other, 1), "sr"}));
+        QCOMPARE(f.lcd.gauges, QList<std::shared_ptr<Gauge>>{other});
     }
 
     void clearEmptyPage()

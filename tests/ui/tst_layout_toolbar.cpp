@@ -6,11 +6,15 @@
 #include "WindowFixture.h"
 
 #include "app/MenuBar1.h"
+#include "app/Resources.h"
 #include "link/RequestLogMatch.h"
 #include "transfer/LayoutFile.h"
 #include "transfer/ObjectPacket.h"
+#include "ui/panels/Palette.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -19,7 +23,11 @@
 namespace {
 using kv7sim::ObjectKind;
 const QByteArray kEscapes("\x1b\x1b");
+
+// The layout changes that send their objects, pause, then send their totals.
+enum class Change { Template, Import, ClearPage, ClearAll, ClearScreen, Duplicate, Drop };
 } // namespace
+Q_DECLARE_METATYPE(Change)
 
 class LayoutToolbarTest : public QObject
 {
@@ -120,6 +128,124 @@ private slots:
         QCOMPARE(f.sim->state().layoutSaves, 1);
         QVERIFY(f.sim->state().savedLayout.has_value());
         QCOMPARE(f.sim->state().savedLayout->gauges.count, 1);
+    }
+
+    // "Save Layout" clicked while a change has sent part of itself: the unit
+    // must not store a layout whose objects and totals disagree. The click is
+    // refused with a message; once the change's totals are queued it stores.
+    void saveDuringALayoutChange_data()
+    {
+        QTest::addColumn<Change>("change");
+        // true: clicked as the change's first pause begins; false: as the unit
+        // receives the change's first totals (a later pause may still run).
+        QTest::addColumn<bool>("atFirstPause");
+        const struct
+        {
+            const char *name;
+            Change change;
+        } changes[] = {
+            {"template", Change::Template},     {"import", Change::Import},
+            {"Clear Page", Change::ClearPage},  {"Clear All", Change::ClearAll},
+            {"Clear Screen", Change::ClearScreen}, {"Duplicate", Change::Duplicate},
+            {"palette drop", Change::Drop},
+        };
+        for (const auto &c : changes) {
+            QTest::addRow("%s, first pause", c.name) << c.change << true;
+            QTest::addRow("%s, first totals", c.name) << c.change << false;
+        }
+    }
+    void saveDuringALayoutChange()
+    {
+        QFETCH(Change, change);
+        QFETCH(bool, atFirstPause);
+        ConfirmWin::SetAnswerForTests([](const QString &) { return true; });
+        // A gauge and a light on page "1" (shown), selected, and a bar on page "2".
+        f.choosePage(1);
+        QVERIFY(f.add(ObjKind::Bar, 100, 40));
+        f.choosePage(0);
+        auto gauge = f.add(ObjKind::Gauge, 40, 40);
+        auto light = f.add(ObjKind::Light, 150, 20);
+        f.window->Editor->Sel(gauge, false);
+        f.window->Editor->Sel(light, true);
+        QVERIFY(f.waitIdle());
+        f.sim->clearLog();
+
+        QToolButton *save = f.window->KT1->Button(QStringLiteral("Save"));
+        bool clicked = false;
+        const auto clickSave = [&] {
+            if (clicked)
+                return;
+            clicked = true;
+            QTimer::singleShot(0, save, [save] { save->click(); });
+        };
+        // A drop's object is made from the event loop once the drop returns: its
+        // click is posted behind it, below.
+        if (atFirstPause && change != Change::Drop)
+            clickSave();
+        else if (!atFirstPause)
+            connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
+                if (request.startsWith("ws"))
+                    clickSave();
+            });
+
+        // Each change runs to its end here; the click comes from inside it.
+        switch (change) {
+        case Change::Template: f.window->LoadFile(Resources::BarTachTo9()); break;
+        case Change::Import: {
+            auto bar = std::make_shared<Bar>();
+            bar->x = 10;
+            bar->y = 50;
+            bar->width = 30;
+            bar->height = 8;
+            QByteArray image = LayoutFile::Write({bar});
+            image[1] = 0;  // no erase question: added to the page
+            f.window->LoadFile(image);
+            break;
+        }
+        case Change::ClearPage: f.window->KT1->Button(QStringLiteral("ClearP"))->click(); break;
+        case Change::ClearAll: f.window->KT1->Button(QStringLiteral("ClearA"))->click(); break;
+        case Change::ClearScreen: QVERIFY(f.window->TheLCD->EditClear_Action()); break;
+        case Change::Duplicate: QVERIFY(f.window->TheLCD->EditDuplicate_Action()); break;
+        case Change::Drop: {
+            std::unique_ptr<QMimeData> data(Palette::DragData(2));
+            QDropEvent drop(QPointF(90, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            f.window->Editor->drop(drop);
+            if (atFirstPause)
+                clickSave();
+            break;
+        }
+        }
+        QVERIFY(f.waitFor([&] { return clicked && f.linkIdle(); }));
+        QVERIFY(f.waitIdle());
+        QVERIFY(f.settle());
+        QVERIFY(f.waitIdle());
+        disconnect(f.sim.get(), nullptr, this, nullptr);
+
+        const bool stored = f.requests().contains("sg");
+        if (atFirstPause)
+            QVERIFY2(!stored, "stored while the change was partly sent");
+        if (stored) {
+            // After the change's last totals: what it stored is what it shows.
+            QCOMPARE(f.sim->state().layoutSaves, 1);
+            QVERIFY(*f.sim->state().savedLayout == f.sim->state().layout);
+            QVERIFY(f.messages.isEmpty());
+        } else {
+            QCOMPARE(f.sim->state().layoutSaves, 0);
+            QCOMPARE(f.messages.size(), 1);
+            QVERIFY(f.messages.first().contains(QStringLiteral("not saved")));
+        }
+        // The change itself went through whole.
+        QCOMPARE(f.sim->state().layout.gauges.count, int(f.window->TheLCD->gauges.size()));
+        QCOMPARE(f.sim->state().layout.bars.count, int(f.window->TheLCD->bars.size()));
+        QCOMPARE(f.sim->state().layout.lights.count, int(f.window->TheLCD->lights.size()));
+        QCOMPARE(f.sim->state().layout.texts.count, int(f.window->TheLCD->txts.size()));
+
+        // Clicked again once it is sent, it stores.
+        f.messages.clear();
+        save->click();
+        QVERIFY(f.waitIdle());
+        QVERIFY(*f.sim->state().savedLayout == f.sim->state().layout);
+        QVERIFY(f.messages.isEmpty());
     }
 
     void revertShowsTheUnitsLayout()

@@ -7,7 +7,10 @@
 #include "app/ConfirmWin.h"
 #include "app/MenuBar1.h"
 #include "device/UnitLayout.h"
+#include "link/Packet.h"
+#include "link/RequestLogMatch.h"
 #include "transfer/LayoutFile.h"
+#include "transfer/ObjectPacket.h"
 #include "ui/panels/Palette.h"
 
 #include <QDropEvent>
@@ -17,11 +20,15 @@
 #include <QToolButton>
 
 namespace {
-enum class Start { Revert, Read };
-enum class Action { ArrowKey, PaletteDrop, ClearAll, ClearPage, PageChange, Import };
+enum class Start { Revert, Read, Connect };
+enum class Action { ArrowKey, ArrowKeySelected, PaletteDrop, ClearAll, ClearPage, PageChange, Import };
+// When the action fires around the unit's identification: once "VV" is queued,
+// as the unit receives it, or as the unit receives the request after it.
+enum class Moment { Before, At, After };
 } // namespace
 Q_DECLARE_METATYPE(Start)
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Moment)
 
 class ReadBackHoldTest : public QObject
 {
@@ -113,6 +120,117 @@ private slots:
         QVERIFY(f.messages.isEmpty());
     }
 
+    // Revert, and a connection made again, each end with the unit identifying
+    // itself and its layout read back. A key or Clear All begun around that
+    // identification pauses before its totals; the pause must not end by
+    // counting the lists the identification emptied, and nothing the canvas
+    // queued meanwhile may reach the unit ahead of its read batch.
+    void actionAroundTheIdentificationLosesNothing_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<int>("delayMs");
+        const struct
+        {
+            const char *name;
+            Action action;
+        } actions[] = {
+            {"arrow key", Action::ArrowKey},
+            {"arrow key on a selection", Action::ArrowKeySelected},
+            {"Clear All", Action::ClearAll},
+        };
+        const struct
+        {
+            const char *name;
+            Moment moment;
+        } moments[] = {{"before", Moment::Before}, {"at", Moment::At}, {"after", Moment::After}};
+        for (const Start start : {Start::Revert, Start::Connect}) {
+            for (const auto &a : actions) {
+                for (const auto &m : moments) {
+                    for (const int delay : {0, 20, 40}) {
+                        QTest::addRow("%s, %s %s \"VV\", %d ms", start == Start::Revert ? "Revert" : "connection",
+                                      a.name, m.name, delay)
+                            << start << a.action << m.moment << delay;
+                    }
+                }
+            }
+        }
+    }
+    void actionAroundTheIdentificationLosesNothing()
+    {
+        QFETCH(Start, start);
+        QFETCH(Action, action);
+        QFETCH(Moment, moment);
+        QFETCH(int, delayMs);
+        // The canvas shows what the unit holds, as after any earlier connection.
+        f.window->ReadBtn->click();
+        QVERIFY(f.waitFor([this] { return !f.window->LayoutBeingRead(); }));
+        QVERIFY(f.waitIdle());
+        QCOMPARE(f.window->Order.size(), 4);
+        if (action == Action::ArrowKeySelected) {
+            f.window->Editor->Sel(f.window->Order.first(), false);
+            QCOMPARE(f.window->TheLCD->SelObj.size(), 1);
+        }
+        if (start == Start::Connect) {
+            f.window->ConButton_Action();
+            QVERIFY(f.waitFor([this] { return !f.window->Sline->Opened; }));
+        }
+        f.sim->setFaults({.delayMs = delayMs});
+        bool fired = false;
+        bool done = false;
+        bool identifying = false;
+        const auto fire = [&] {
+            if (fired)
+                return;
+            fired = true;
+            // From the event loop, as the user's own input arrives.
+            QTimer::singleShot(0, this, [&] {
+                act(action);
+                done = true;
+            });
+        };
+        if (moment == Moment::Before) {
+            // Just after "VV" is queued, before the unit has it.
+            connect(f.window->Sline, &SuperSerial::Connecting, this, fire);
+            connect(f.window->Sline, &SuperSerial::PacketSucceeded, this, [&](Packet *p) {
+                if (p && p->Type == AckCR && p->Final == "E")
+                    fire();
+            });
+        }
+        connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
+            if (moment == Moment::At && request == "VV")
+                fire();
+            else if (moment == Moment::After && identifying)
+                fire();
+            identifying = request == "VV";
+        });
+
+        if (start == Start::Revert)
+            f.window->KT1->Button(QStringLiteral("Revert"))->click();
+        else
+            f.window->ConButton_Action();
+        QVERIFY(f.waitFor([&] { return done; }));
+        QVERIFY(f.waitFor([&] { return f.window->Sline->isConnected && !f.window->LayoutBeingRead(); }));
+        QVERIFY(f.waitIdle());
+        QVERIFY(f.settle());
+        QVERIFY(f.waitIdle());
+        disconnect(f.sim.get(), nullptr, this, nullptr);
+        disconnect(f.window->Sline, nullptr, this, nullptr);
+
+        // Every object of every page is still on the unit, in its place, and
+        // the canvas shows them.
+        QVERIFY(f.sim->state().layout == stored);
+        QCOMPARE(f.window->TheLCD->gauges.size(), stored.gauges.count);
+        QCOMPARE(f.window->TheLCD->txts.size(), stored.texts.count);
+        QCOMPARE(f.window->TheLCD->bars.size(), stored.bars.count);
+        QCOMPARE(f.window->TheLCD->lights.size(), stored.lights.count);
+        QCOMPARE(f.window->TheLCD->Graphs.size(), stored.graphs.count);
+        QCOMPARE(f.window->Order.size(), 4);
+        QVERIFY(f.window->Page->isEnabled());
+        QVERIFY(f.messages.isEmpty());
+    }
+
     void holdCoversTheReadAndEndsWithIt()
     {
         f.sim->setFaults({.delayMs = 20});
@@ -149,6 +267,49 @@ private slots:
         QVERIFY(f.waitIdle());
         QCOMPARE(f.sim->state().layout.gauges.count, 0);
         QVERIFY(f.window->TheLCD->gauges.isEmpty());
+    }
+
+    // A page read back with two objects at one drawing place is renumbered and
+    // the layout re-sent behind the read batch, while the hold is still on: the
+    // objects go, the totals do not (the lists hold the unit's own counts).
+    void renumberedReadBackKeepsTheUnitsTotals()
+    {
+        Gauge gauge;
+        gauge.x = 40;
+        gauge.y = 30;
+        gauge.radius = 12;
+        gauge.page = 2;
+        gauge.pos = 1;
+        Txt text;
+        text.text = "RPM";
+        text.x = 100;
+        text.y = 10;
+        text.page = 2;
+        text.pos = 1;
+        kv7sim::Layout &layout = f.sim->state().layout;
+        layout = {};
+        layout.gauges.records = {ObjectRecord::ForGauge(gauge, 1)};
+        layout.gauges.count = 1;
+        layout.texts.records = {ObjectRecord::ForTxt(text, 1)};
+        layout.texts.count = 1;
+        f.sim->clearLog();
+
+        f.window->ReadBtn->click();
+        QVERIFY(f.waitFor([this] { return !f.window->LayoutBeingRead(); }));
+        QVERIFY(f.waitIdle());
+        const QList<QByteArray> log =
+            RequestLogMatch::withoutRetries(f.requests(), f.window->Sline->retriedRequests());
+        const qsizetype end = log.lastIndexOf("sr");
+        QVERIFY(end > 0);
+        QList<QByteArray> after;
+        for (const QByteArray &request : log.mid(end + 1))
+            after.append(request.left(2));
+        QCOMPARE(after, (QList<QByteArray>{"wg", "wt"}));
+        QCOMPARE(f.sim->state().layout.gauges.count, 1);
+        QCOMPARE(f.sim->state().layout.texts.count, 1);
+        QCOMPARE(f.window->TheLCD->gauges.first()->pos, 1);
+        QCOMPARE(f.window->TheLCD->txts.first()->pos, 2);
+        QCOMPARE(f.sim->state().layout.texts.records.first(), ObjectRecord::ForTxt(*f.window->TheLCD->txts.first(), 1));
     }
 
     void giveUpDuringTheReadLeavesTheCanvasUsable()
@@ -189,7 +350,12 @@ private:
     {
         VOZErod *w = f.window;
         switch (action) {
-        case Action::ArrowKey: QTest::keyClick(w->TheLCD, Qt::Key_Left); break;
+        case Action::ArrowKey:
+        case Action::ArrowKeySelected:
+            // Held down: the repeat arrives while the first press still pauses.
+            QTimer::singleShot(0, w->TheLCD, [w] { QTest::keyClick(w->TheLCD, Qt::Key_Left); });
+            QTest::keyClick(w->TheLCD, Qt::Key_Left);
+            break;
         case Action::PaletteDrop: {
             std::unique_ptr<QMimeData> data(Palette::DragData(2));
             QDropEvent drop(QPointF(90, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
