@@ -55,6 +55,7 @@ public:
         (void)tell;
         return false;
     }
+
     // Moves on at every identification, start of a read-back and closed link:
     // work on the layout begun before one of them must not finish on the lists
     // that replaced the ones it began with.
