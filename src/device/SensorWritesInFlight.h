@@ -22,6 +22,10 @@ public:
     // The write that `packet` carried, now acknowledged, and forgets it; nothing
     // for any other request.
     std::optional<SensorTables::PointWrite> Acknowledged(const Packet &packet);
+    // The link gave a request up or closed: its whole queue went with it. The
+    // link may still hold a dropped request for its own reasons, so this does
+    // not wait for the requests to expire.
+    void Forget() { m_entries.clear(); }
 
 private:
     struct Entry

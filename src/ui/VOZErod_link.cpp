@@ -7,6 +7,7 @@
 #include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
+#include "device/SensorWritesInFlight.h"
 #include "display/LCD.h"
 #include "link/BGThread.h"
 #include "link/MainLink.h"
@@ -84,6 +85,8 @@ void VOZErod::Sline_Disconnected()
     if (stat)
         stat->setText(QStringLiteral("Status: Disconnected"));
     Upgrading = false;
+    if (m_sensorWrites)
+        m_sensorWrites->Forget();
 }
 
 void VOZErod::Sline_GaveUp(const Packet &p)
@@ -95,6 +98,8 @@ void VOZErod::Sline_GaveUp(const Packet &p)
     // firmware requests ("e", "A", "B", "E", the escape bytes, "V") get the
     // message below like any other lost change.
     const bool uploadCutOff = EndUpgradeOnGiveUp();
+    if (m_sensorWrites)
+        m_sensorWrites->Forget();
     Waits::Defer([this, closedLink, uploadCutOff] {
         if (closedLink) {
             if (stat && Sline && !Sline->Opened)

@@ -171,6 +171,9 @@ private slots:
         if (action == Action::ArrowKeySelected) {
             f.window->Editor->Sel(f.window->Order.first(), false);
             QCOMPARE(f.window->TheLCD->SelObj.size(), 1);
+            // The panel's fill sends the object again; a disconnect before its
+            // answer would rightly warn of a change cut off.
+            QVERIFY(f.waitIdle());
         }
         if (start == Start::Connect) {
             f.window->ConButton_Action();
