@@ -10,6 +10,9 @@
 #include "ui/panels/PanelEdit.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -63,6 +66,26 @@ ObjectKind unitKind(ObjKind kind)
 // RPM: a plain count, where every figure below refused is out of the word's range.
 constexpr int kPlainItem = 1;
 constexpr int kTpsVoltage = 4;
+constexpr int kCalculatedMap = 7;
+
+// Asks for the field's context menu and chooses its first item, as the user
+// does: the field hands the focus to the menu and takes it back.
+void chooseFromContextMenu(QWidget *field)
+{
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            answer.stop();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    const QPoint at = field->rect().center();
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+    QApplication::sendEvent(field, &ask);
+}
 constexpr int kBefore = 1234;
 } // namespace
 
@@ -97,6 +120,7 @@ private slots:
     void refusedFigureLeavesTheValueFromBefore();
     void returnShowsTheValueAgain();
     void leavingAVoltageFieldSendsNothing();
+    void secondConversionKeepsTheFirst();
 
 private:
     // The object of the row's kind holding `raw` in the row's property on the
@@ -154,6 +178,10 @@ void PanelRangeTyping::refusedFigureLeavesTheValueFromBefore_data()
         for (const char *typed : {"-40000", "65536", "1e5", "-1"})
             QTest::addRow("%s %s", row.field, typed) << field << QString::fromLatin1(typed) << kBefore << "1234";
         QTest::addRow("%s 150", row.field) << field << QStringLiteral("150") << 150 << "150";
+        // A gauge maximum below 1 is refused while typed, not rewritten to "1".
+        const bool gaugeMax = field == QLatin1String("gmax");
+        QTest::addRow("%s 0", row.field) << field << QStringLiteral("0") << (gaugeMax ? kBefore : 0)
+                                         << (gaugeMax ? "1234" : "0");
     }
 }
 
@@ -226,6 +254,35 @@ void PanelRangeTyping::leavingAVoltageFieldSendsNothing()
     QCOMPARE(f.window->bmin->text(), QStringLiteral("4.51"));
     QCOMPARE(*row.property(*obj), 230);
     QVERIFY(f.linkIdle());
+    QVERIFY(f.waitIdle());
+    QCOMPARE(f.sim->requestLog(), QList<QByteArray>());
+    QCOMPARE(unitRecord(obj), canvasRecord(obj));
+}
+
+// "Convert PSI to mBar" twice from the field's menu: the second figure (1702
+// taken as PSI, 118300) is above the unit's word, so the gauge keeps the first
+// conversion, and the field shows it again once the focus leaves.
+void PanelRangeTyping::secondConversionKeepsTheFirst()
+{
+    const RangeRow &row = rowOf(QStringLiteral("gmin"));
+    const DisplayObjectPtr obj = prepare(row, kCalculatedMap, 1013);
+    QVERIFY(obj);
+    EditField *gmin = f.window->gmin;
+    typeInto(gmin, QStringLiteral("10"));
+    QCOMPARE(*row.property(*obj), 1702);
+    chooseFromContextMenu(gmin);
+    QTRY_COMPARE(gmin->text(), QStringLiteral("1702"));
+    QCOMPARE(*row.property(*obj), 1702);
+    QVERIFY(f.waitIdle());
+    f.sim->clearLog();
+
+    chooseFromContextMenu(gmin);
+    QTRY_COMPARE(gmin->text(), QStringLiteral("118300"));
+    QCOMPARE(*row.property(*obj), 1702);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(gmin));
+    f.window->TheLCD->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(gmin->text(), Spec::FText(1702, kCalculatedMap));
+    QCOMPARE(*row.property(*obj), 1702);
     QVERIFY(f.waitIdle());
     QCOMPARE(f.sim->requestLog(), QList<QByteArray>());
     QCOMPARE(unitRecord(obj), canvasRecord(obj));
