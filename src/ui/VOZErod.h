@@ -406,6 +406,8 @@ public:
     std::shared_ptr<class PanelEdit> m_panelEdit;
     // Appends an item with `text` to a field's context menu (the range fields' menus).
     void AddRow(QMenu *base, const QString &text);
+    // Gives the nine range fields their typing watch (the form calls it once).
+    void BindRangeFields();
 
     // ---- editor
     // The canvas's editing (selection, drags, drops, keys, the Edit menu).

@@ -79,6 +79,7 @@ void VOZErodForm::BuildPropertyPanel()
         win->*b.member = field;
         QObject::connect(field, &EditField::TextChange, win, b.textChange);
     }
+    win->BindRangeFields();
     for (const MenuBinding &b : kMenus) {
         EditField *field = panel->Field(QString::fromLatin1(b.name));
         QObject::connect(field, &EditField::ConstructContextualMenu, win, b.construct);

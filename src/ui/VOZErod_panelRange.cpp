@@ -2,10 +2,12 @@
 // graphs, and the gauge fields' pressure conversion menu.
 #include "ui/VOZErod.h"
 
+#include "app/Spec.h"
 #include "display/DisplayObjects.h"
 #include "ui/panels/FormControls.h"
 #include "ui/panels/PanelEdit.h"
 #include "ui/panels/RangeField.h"
+#include "ui/panels/RangeTyping.h"
 #include "ui/panels/SuperPop.h"
 
 #include <QAction>
@@ -14,18 +16,55 @@
 namespace {
 using RangeField::Test;
 
+// One range field: the window's field, the property of its kind that it edits
+// and its test before storing.
+template<class T>
+struct Range
+{
+    EditField *VOZErod::*field;
+    int T::*property;
+    Test test;
+};
+
+constexpr Range<Gauge> kGmin{&VOZErod::gmin, &Gauge::min, Test::None};
+constexpr Range<Gauge> kGmax{&VOZErod::gmax, &Gauge::max, Test::GaugeMax};
+constexpr Range<Gauge> kGwarn{&VOZErod::gwarn, &Gauge::warn, Test::Warning};
+constexpr Range<Bar> kBmin{&VOZErod::bmin, &Bar::min, Test::None};
+constexpr Range<Bar> kBmax{&VOZErod::bmax, &Bar::max, Test::None};
+constexpr Range<Bar> kBwarn{&VOZErod::bwarn, &Bar::warn, Test::Warning};
+constexpr Range<Graph> kGrmin{&VOZErod::grmin, &Graph::min, Test::None};
+constexpr Range<Graph> kGrmax{&VOZErod::grmax, &Graph::max, Test::None};
+constexpr Range<Graph> kGrwarn{&VOZErod::grwarn, &Graph::warn, Test::Warning};
+
 // One range field's text change: the typed figure, converted for the selected
 // object's own data item, becomes `property`. The fill's texts are not typed
 // figures (a shown voltage does not always read back as the stored raw value),
-// so nothing is stored while the panel is being filled.
+// so nothing is stored while the panel is being filled, nor while the field
+// shows the object's value again after a refused text.
 template<class T>
-void rangeEdit(VOZErod &w, EditField *field, int T::*property, Test test)
+void rangeEdit(VOZErod &w, const Range<T> &range)
 {
-    if (w.Selecting)
+    EditField *field = w.*range.field;
+    const auto property = range.property;
+    const Test test = range.test;
+    RangeTyping *typing = RangeTyping::Of(field);
+    if (w.Selecting || (typing && typing->Showing()))
         return;
     auto obj = w.Panel().FieldTarget<T>();
     if (!obj)
         return;
+    if (typing && typing->Typing()) {
+        // A refused figure puts back the value from before the typing (sent
+        // again only if a prefix of the figure was sent meanwhile).
+        const int held = typing->Held(obj, (*obj).*property);
+        const std::optional<int> raw = RangeField::TypedRawValue(field->text(), obj->type, test);
+        if (!raw && (*obj).*property == held)
+            return;
+        (*obj).*property = raw.value_or(held);
+        w.Panel().RedrawAndSend(*obj);
+        return;
+    }
+    // A text set by the program: a refused one changes nothing.
     if (test == Test::GaugeMax) {
         if (field->text().isEmpty())
             return;
@@ -41,6 +80,30 @@ void rangeEdit(VOZErod &w, EditField *field, int T::*property, Test test)
         return;
     (*obj).*property = *raw;
     w.Panel().RedrawAndSend(*obj);
+}
+
+// Typing ended (the focus left, or Return): a refused text gives way to the
+// object's value, shown as the fill shows it, so the field, the object and the
+// unit agree again. Showing it stores and sends nothing.
+template<class T>
+void rangeFinished(VOZErod &w, const Range<T> &range)
+{
+    EditField *field = w.*range.field;
+    const auto property = range.property;
+    RangeTyping *typing = RangeTyping::Of(field);
+    auto obj = w.Panel().FieldTarget<T>();
+    if (!typing || !obj || w.Selecting)
+        return;
+    if (RangeField::TypedRawValue(field->text(), obj->type, range.test))
+        return;
+    typing->Show(Spec::FText((*obj).*property, obj->type));
+}
+
+template<class T>
+void bindRangeField(VOZErod &w, const Range<T> &range)
+{
+    auto *typing = new RangeTyping(w.*range.field);
+    QObject::connect(typing, &RangeTyping::Finished, &w, [&w, &range] { rangeFinished(w, range); });
 }
 
 // The conversion is offered while the gauge's data-item chooser shows
@@ -70,15 +133,28 @@ void VOZErod::AddRow(QMenu *base, const QString &text)
     base->addAction(item);
 }
 
-void VOZErod::gmin_TextChange() { rangeEdit<Gauge>(*this, gmin, &Gauge::min, Test::None); }
-void VOZErod::gmax_TextChange() { rangeEdit<Gauge>(*this, gmax, &Gauge::max, Test::GaugeMax); }
-void VOZErod::gwarn_TextChange() { rangeEdit<Gauge>(*this, gwarn, &Gauge::warn, Test::Warning); }
-void VOZErod::bmin_TextChange() { rangeEdit<Bar>(*this, bmin, &Bar::min, Test::None); }
-void VOZErod::bmax_TextChange() { rangeEdit<Bar>(*this, bmax, &Bar::max, Test::None); }
-void VOZErod::bwarn_TextChange() { rangeEdit<Bar>(*this, bwarn, &Bar::warn, Test::Warning); }
-void VOZErod::grmin_TextChange() { rangeEdit<Graph>(*this, grmin, &Graph::min, Test::None); }
-void VOZErod::grmax_TextChange() { rangeEdit<Graph>(*this, grmax, &Graph::max, Test::None); }
-void VOZErod::grwarn_TextChange() { rangeEdit<Graph>(*this, grwarn, &Graph::warn, Test::Warning); }
+void VOZErod::BindRangeFields()
+{
+    bindRangeField(*this, kGmin);
+    bindRangeField(*this, kGmax);
+    bindRangeField(*this, kGwarn);
+    bindRangeField(*this, kBmin);
+    bindRangeField(*this, kBmax);
+    bindRangeField(*this, kBwarn);
+    bindRangeField(*this, kGrmin);
+    bindRangeField(*this, kGrmax);
+    bindRangeField(*this, kGrwarn);
+}
+
+void VOZErod::gmin_TextChange() { rangeEdit(*this, kGmin); }
+void VOZErod::gmax_TextChange() { rangeEdit(*this, kGmax); }
+void VOZErod::gwarn_TextChange() { rangeEdit(*this, kGwarn); }
+void VOZErod::bmin_TextChange() { rangeEdit(*this, kBmin); }
+void VOZErod::bmax_TextChange() { rangeEdit(*this, kBmax); }
+void VOZErod::bwarn_TextChange() { rangeEdit(*this, kBwarn); }
+void VOZErod::grmin_TextChange() { rangeEdit(*this, kGrmin); }
+void VOZErod::grmax_TextChange() { rangeEdit(*this, kGrmax); }
+void VOZErod::grwarn_TextChange() { rangeEdit(*this, kGrwarn); }
 
 bool VOZErod::gmin_ConstructContextualMenu(QMenu *base, int, int) { return constructConversionMenu(*this, base); }
 bool VOZErod::gmax_ConstructContextualMenu(QMenu *base, int, int) { return constructConversionMenu(*this, base); }

@@ -50,6 +50,10 @@ PopupMenu::PopupMenu(QWidget *parent)
     // With a placeholder a QComboBox leaves its chosen row at -1 when the first
     // rows arrive; a blank one shows an empty choice, as a popup with no row does.
     setPlaceholderText(QStringLiteral(" "));
+    // A combo box takes the keyboard from the wheel by default, and the next
+    // arrow key would then change the menu instead of nudging the selected
+    // object: the wheel gives this menu no focus, a click or Tab still does.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         refreshToolTip();
         emit Change();

@@ -22,6 +22,13 @@ bool RaisesToOne(const QString &text)
     return !text.isEmpty() && Spec::TextToNumber(text) < 1;
 }
 
+std::optional<int> TypedRawValue(const QString &text, int code, Test test)
+{
+    if (test == Test::GaugeMax && RaisesToOne(text))
+        return std::nullopt;
+    return RawValue(text, code, test);
+}
+
 QString ConvertedPsiText(const QString &text)
 {
     return QString::number(Spec::PSITomBar(Spec::TextToNumber(text)));

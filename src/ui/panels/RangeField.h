@@ -34,6 +34,11 @@ std::optional<int> RawValue(const QString &text, int code, Test test);
 // non-empty text whose figure is below 1).
 bool RaisesToOne(const QString &text);
 
+// The raw value for `text` while the user types it: as RawValue, except that a
+// gauge maximum below 1 is refused too. Rewriting it to "1" under the user's
+// keys would turn "-1" into "11".
+std::optional<int> TypedRawValue(const QString &text, int code, Test test);
+
 // The one item of the pressure conversion menu, and what it makes of a figure:
 // the text read as gauge PSI, rewritten as absolute mbar.
 inline constexpr const char *kConvertItem = "Convert PSI to mBar";

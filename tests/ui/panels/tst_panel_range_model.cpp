@@ -18,6 +18,8 @@ private slots:
     void rawValue();
     void gaugeMaxRaisesToOne_data();
     void gaugeMaxRaisesToOne();
+    void typedRawValue_data();
+    void typedRawValue();
     void pressureConversion_data();
     void pressureConversion();
     void shownTextReadsBack_data();
@@ -26,6 +28,17 @@ private slots:
 
 namespace {
 constexpr int kRefused = -999999;  // marks a refused text in the table
+
+// A result against a table's raw value.
+void compareRaw(const std::optional<int> &got, int raw)
+{
+    if (raw == kRefused) {
+        QVERIFY2(!got, qPrintable(QStringLiteral("stored %1").arg(got.value_or(0))));
+    } else {
+        QVERIFY(got);
+        QCOMPARE(*got, raw);
+    }
+}
 }
 
 void PanelRangeModel::rawValue_data()
@@ -105,13 +118,7 @@ void PanelRangeModel::rawValue()
     QFETCH(int, code);
     QFETCH(QString, text);
     QFETCH(int, raw);
-    const std::optional<int> got = RangeField::RawValue(text, code, test);
-    if (raw == kRefused) {
-        QVERIFY2(!got, qPrintable(QStringLiteral("stored %1").arg(got.value_or(0))));
-    } else {
-        QVERIFY(got);
-        QCOMPARE(*got, raw);
-    }
+    compareRaw(RangeField::RawValue(text, code, test), raw);
 }
 
 void PanelRangeModel::gaugeMaxRaisesToOne_data()
@@ -133,6 +140,42 @@ void PanelRangeModel::gaugeMaxRaisesToOne()
     QFETCH(QString, text);
     QFETCH(bool, raises);
     QCOMPARE(RangeField::RaisesToOne(text), raises);
+}
+
+// While the user types, a gauge maximum below 1 is refused instead of being
+// rewritten; every other field reads a typed text as one set by the program.
+void PanelRangeModel::typedRawValue_data()
+{
+    QTest::addColumn<Test>("test");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("raw");
+    const Test none = Test::None, warn = Test::Warning, gmax = Test::GaugeMax;
+    auto row = [](const char *tag, Test t, int code, const char *text, int raw) {
+        QTest::newRow(tag) << t << code << QString::fromUtf8(text) << raw;
+    };
+    row("gmax minus sign", gmax, 1, "-", kRefused);
+    row("gmax -1", gmax, 1, "-1", kRefused);
+    row("gmax 0", gmax, 1, "0", kRefused);
+    row("gmax 0.5", gmax, 4, "0.5", kRefused);
+    row("gmax empty", gmax, 1, "", kRefused);
+    row("gmax 1", gmax, 1, "1", 1);
+    row("gmax 1 psi", gmax, 7, "1", 1081);
+    row("gmax 65536", gmax, 1, "65536", kRefused);
+    row("min minus sign is 0", none, 1, "-", 0);
+    row("min -1", none, 1, "-1", kRefused);
+    row("min -1 trim", none, 67, "-1", 99);
+    row("warn 1e5", warn, 1, "1e5", kRefused);
+    row("warn 150", warn, 1, "150", 150);
+}
+
+void PanelRangeModel::typedRawValue()
+{
+    QFETCH(Test, test);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(int, raw);
+    compareRaw(RangeField::TypedRawValue(text, code, test), raw);
 }
 
 void PanelRangeModel::pressureConversion_data()

@@ -8,6 +8,7 @@
 #include "ui/panels/SuperPop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -28,8 +29,14 @@ bool choose(SuperPop *chooser, const QString &label)
     return true;
 }
 
+// Clicks into the field and types over its text, as the user does (the
+// window has the keyboard again after a transfer's notice).
 void typeOver(EditField *field, const QString &keys)
 {
+    field->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
     field->selectAll();
     QTest::keyClicks(field, keys);
 }
@@ -63,18 +70,21 @@ void PanelUnitValues::rangeAndWarningFields()
     QVERIFY(b && f.waitIdle());
     b->type = 4;  // TPS Voltage: the unit counts 5/255 V steps
     f.window->Editor->Sel(b, false);
+    const int maxBefore = b->max;
+    const int warnBefore = b->warn;
     typeOver(w->bmin, QStringLiteral("4.5"));
     typeOver(w->bwarn, QStringLiteral("-5"));
-    typeOver(w->bmax, QStringLiteral("2000"));  // 102000 steps: refused, 200 volts stay
+    typeOver(w->bmax, QStringLiteral("2000"));  // 102000 steps: refused
+    w->TheLCD->setFocus();
     QVERIFY(f.waitIdle());
     const QByteArray record = unitRecord(ObjectKind::Bar, 1);
     QCOMPARE(record, ObjectRecord::ForBar(*b, 1));
-    QCOMPARE(word(record, 5), 230);      // min
-    QCOMPARE(word(record, 7), 10200);    // max from "200"
-    // -5 V is -255 steps, below what the word holds: refused, so the unit keeps
-    // what the "-" typed first stored (0), not a wrapped 65281.
-    QCOMPARE(word(record, 9), 0);
-    QCOMPARE(b->warn, 0);
+    QCOMPARE(word(record, 5), 230);  // min
+    // Refused figures leave neither a prefix ("200" volts, the 0 of "-") nor a
+    // wrapped value (-5 V would be 65281) on the unit: the values from before.
+    QCOMPARE(word(record, 7), maxBefore);
+    QCOMPARE(word(record, 9), warnBefore);
+    QCOMPARE(b->warn, warnBefore);
 }
 
 void PanelUnitValues::pressureConversion()
