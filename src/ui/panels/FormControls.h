@@ -38,9 +38,9 @@ protected:
 // Popup menu. Adding rows never chooses one (a QComboBox would choose its first
 // row by itself); Change follows every change of the chosen row, by the user or
 // by code, and only then: the wheel over the closed menu chooses nothing and
-// takes no keyboard focus. A
-// chosen row wider than the menu shows elided, so that it never reads like
-// another row, with its full label as the tooltip (otherwise the tooltip is the
+// takes no keyboard focus. A chosen row wider than the menu shows shortened,
+// keeping the words that tell it from the other rows where they fit (see
+// RowElision), with its full label as the tooltip (otherwise the tooltip is the
 // menu's own help text); the open list is as wide as its longest row.
 class PopupMenu : public QComboBox
 {
