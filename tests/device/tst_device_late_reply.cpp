@@ -4,6 +4,7 @@
 // back-light and the odometer still show what the unit holds, and Program with
 // nothing changed writes back exactly that.
 #include "DeviceUnitFixture.h"
+#include "KnownUnit.h"
 #include "UnitLayout.h"
 
 #include "display/DisplayObjects.h"
@@ -19,35 +20,6 @@
 #include <QToolButton>
 
 namespace {
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
-
-// A unit with a layout on two pages, its own settings and tables, back-light 7
-// and a base mileage of 123456.7.
-void setUpUnit(kv7sim::UnitState &unit)
-{
-    UnitLayout::Fill(unit, {4, 5, 3, 6, 2}, 2);
-    // K-Pro, invert and odometer, Motec 3 Bar, kPa, PSI, Celsius, MPH, ELD input,
-    // wideband 0.45 V / 10.5 and 4.5 V / 19.9, throttle 0.5 V and 4.49 V.
-    unit.settings = hex("06 12 03 03 02 01 00 02 17 E6 69 C7 93 1A E5");
-    unit.baseOdometerTenths = 1234567;
-    unit.accumulatedOdometerTenths = 99999;
-    unit.backLight = 7;
-    for (int i = 0; i < unit.sensorTables.size(); i += 3) {
-        unit.sensorTables[i] = char(i % 256);
-        unit.sensorTables[i + 1] = char((i / 3) % 100 >> 8);
-        unit.sensorTables[i + 2] = char(((i / 3) * 13) % 256);
-    }
-    for (int n = 0; n < 5; ++n) {
-        for (int p = 0; p < 15; ++p) {
-            const int at = 46 * n + 3 * p;
-            unit.analogTables[at] = char(17 * p);
-            unit.analogTables[at + 1] = char(n);
-            unit.analogTables[at + 2] = char(p * 11 + n);
-        }
-        unit.analogTables[46 * n + 45] = char(n % 2);
-    }
-}
-
 // How often the unit received a request beginning with prefix.
 qsizetype received(const QList<QByteArray> &log, const QByteArray &prefix)
 {
@@ -140,7 +112,7 @@ void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
         f.sim->setFaults(faults);
     };
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 1234567);  // 123456.7
     QVERIFY(f.open());
     hold(f, connecting);
     f.connect();
@@ -187,7 +159,7 @@ void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
 void DeviceLateReplyTest::lostFirstWritingCostsOneTimeOut()
 {
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 1234567);  // 123456.7
     QVERIFY(f.open());
     kv7sim::Faults faults;
     faults.lateRequest = "ri";
@@ -216,7 +188,7 @@ void DeviceLateReplyTest::lostFirstWritingCostsOneTimeOut()
 void DeviceLateReplyTest::debtOpenAtDisconnect()
 {
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 1234567);  // 123456.7
     QVERIFY(f.open());
     f.connect();
     QVERIFY(f.waitForBatchEnd(10000));

@@ -3,6 +3,7 @@
 // Program button writes the page back, old firmware is offered an update, and
 // given-up reads leave what they had not reached.
 #include "DeviceUnitFixture.h"
+#include "KnownUnit.h"
 #include "UnitLayout.h"
 
 #include "device/FirmwareImage.h"
@@ -24,32 +25,6 @@ namespace {
 QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
 
 const QList<QByteArray> kReadBatch = {"sl", "rg", "rb", "rx", "rt", "rl", "ra", "ri", "rf", "ro", "rz", "sr"};
-
-// A unit with a layout on two pages and settings of its own.
-void setUpUnit(kv7sim::UnitState &unit)
-{
-    UnitLayout::Fill(unit, {4, 5, 3, 6, 2}, 2);
-    // K-Pro, invert and odometer, Motec 3 Bar, kPa, PSI, Celsius, MPH, ELD input,
-    // wideband 0.45 V / 10.5 and 4.5 V / 19.9, throttle 0.5 V and 4.49 V.
-    unit.settings = hex("06 12 03 03 02 01 00 02 17 E6 69 C7 93 1A E5");
-    unit.baseOdometerTenths = 123456;       // 12345.6
-    unit.accumulatedOdometerTenths = 99999;  // 9999.9
-    unit.backLight = 7;
-    for (int i = 0; i < unit.sensorTables.size(); i += 3) {
-        unit.sensorTables[i] = char(i % 256);
-        unit.sensorTables[i + 1] = char((i / 3) % 100 >> 8);
-        unit.sensorTables[i + 2] = char(((i / 3) * 13) % 256);
-    }
-    for (int n = 0; n < 5; ++n) {
-        for (int p = 0; p < 15; ++p) {
-            const int at = 46 * n + 3 * p;
-            unit.analogTables[at] = char(17 * p);
-            unit.analogTables[at + 1] = char(n);
-            unit.analogTables[at + 2] = char(p * 11 + n);
-        }
-        unit.analogTables[46 * n + 45] = char(n % 2);
-    }
-}
 
 template<typename T>
 QList<QByteArray> records(const QList<std::shared_ptr<T>> &list, QByteArray (*record)(const T &, int))
@@ -90,7 +65,7 @@ private slots:
 void DeviceUnitTest::connectShowsTheUnit()
 {
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 123456);  // 12345.6
     QVERIFY(f.open());
     // The user's layout before the unit is found goes.
     const auto mine = addUserGauge(f.w);
@@ -158,7 +133,7 @@ void DeviceUnitTest::connectShowsTheUnit()
 void DeviceUnitTest::programWritesTheUnit()
 {
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 123456);  // 12345.6
     QVERIFY(f.open());
     f.connect();
     QVERIFY(f.waitForBatchEnd());
@@ -200,7 +175,7 @@ void DeviceUnitTest::programWritesTheUnit()
 void DeviceUnitTest::readAndProgramBackKeepsTheUnit()
 {
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 123456);  // 12345.6
     f.sim->state().baseOdometerTenths = 1234567;
     QVERIFY(f.open());
     f.connect();
@@ -229,7 +204,7 @@ void DeviceUnitTest::oldFirmwareOffer()
 {
     QFETCH(bool, yes);
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 123456);  // 12345.6
     f.sim->setRevision(11);
     QVERIFY(f.open());
     auto mine = std::make_shared<Gauge>();
@@ -323,7 +298,7 @@ void DeviceUnitTest::unplugDuringQuestionChangesNothing()
 void DeviceUnitTest::readWithGivenUpBarRead()
 {
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 123456);  // 12345.6
     QVERIFY(f.open());
     f.connect();
     QVERIFY(f.waitForBatchEnd());
@@ -365,7 +340,7 @@ void DeviceUnitTest::readWithGivenUpBarRead()
 void DeviceUnitTest::connectWithGivenUpGaugeRead()
 {
     DeviceUnitFixture f;
-    setUpUnit(f.sim->state());
+    KnownUnit::SetUp(f.sim->state(), 123456);  // 12345.6
     QVERIFY(f.open());
     addUserGauge(f.w);
     QObject::connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(), [&f](const QByteArray &r) {

@@ -130,6 +130,28 @@ private slots:
     void otherChoosersLeaveTheFocusWhereItWas();
 
 private:
+    // One row a notch each way for every chooser on the Layout page and the
+    // property panel, or for every other chooser; `expected` must be among them.
+    void chooserRows(bool layoutPage, std::initializer_list<const char *> expected)
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("notches");
+        VOZErod *w = f.window;
+        QStringList names;
+        for (QComboBox *popup : w->findChildren<QComboBox *>()) {
+            const bool onLayout = w->Pages->widget(1)->isAncestorOf(popup) || w->Info->isAncestorOf(popup);
+            if (onLayout == layoutPage)
+                names << popup->objectName();
+        }
+        names.sort();
+        for (const char *kind : expected)
+            QVERIFY2(names.contains(QString::fromLatin1(kind)), kind);
+        for (const QString &name : std::as_const(names)) {
+            QTest::newRow(qPrintable(name + QStringLiteral(" down"))) << name << -1;
+            QTest::newRow(qPrintable(name + QStringLiteral(" up"))) << name << 1;
+        }
+    }
+
     bool unitHoldsTheCanvas() const
     {
         const kv7sim::UnitState &unit = f.sim->state();
@@ -149,22 +171,7 @@ private:
 // of their page's kind selected, and the page selector, with the gauge selected.
 void WheelFocusTest::layoutChoosersLeaveTheKeyToTheCanvas_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("notches");
-    VOZErod *w = f.window;
-    QWidget *layoutPage = w->Pages->widget(1);
-    QStringList names;
-    for (QComboBox *popup : w->findChildren<QComboBox *>()) {
-        if (layoutPage->isAncestorOf(popup) || w->Info->isAncestorOf(popup))
-            names << popup->objectName();
-    }
-    names.sort();
-    for (const char *kind : {"Page", "gtype", "ttype", "btype", "ltype", "grtype", "gwt", "tfont"})
-        QVERIFY2(names.contains(QString::fromLatin1(kind)), kind);
-    for (const QString &name : std::as_const(names)) {
-        QTest::newRow(qPrintable(name + QStringLiteral(" down"))) << name << -1;
-        QTest::newRow(qPrintable(name + QStringLiteral(" up"))) << name << 1;
-    }
+    chooserRows(true, {"Page", "gtype", "ttype", "btype", "ltype", "grtype", "gwt", "tfont"});
 }
 
 void WheelFocusTest::layoutChoosersLeaveTheKeyToTheCanvas()
@@ -211,22 +218,7 @@ void WheelFocusTest::layoutChoosersLeaveTheKeyToTheCanvas()
 // control that had it, and the key that follows changes no chooser.
 void WheelFocusTest::otherChoosersLeaveTheFocusWhereItWas_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("notches");
-    VOZErod *w = f.window;
-    QWidget *layoutPage = w->Pages->widget(1);
-    QStringList names;
-    for (QComboBox *popup : w->findChildren<QComboBox *>()) {
-        if (!layoutPage->isAncestorOf(popup) && !w->Info->isAncestorOf(popup))
-            names << popup->objectName();
-    }
-    names.sort();
-    for (const char *kind : {"Sys", "maps", "vact", "prest", "afrlist", "port"})
-        QVERIFY2(names.contains(QString::fromLatin1(kind)), kind);
-    for (const QString &name : std::as_const(names)) {
-        QTest::newRow(qPrintable(name + QStringLiteral(" down"))) << name << -1;
-        QTest::newRow(qPrintable(name + QStringLiteral(" up"))) << name << 1;
-    }
+    chooserRows(false, {"Sys", "maps", "vact", "prest", "afrlist", "port"});
 }
 
 void WheelFocusTest::otherChoosersLeaveTheFocusWhereItWas()
