@@ -14,5 +14,10 @@ kv7_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-KV7_BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev
+# ninja-build and lld only make the build faster; the build works without them.
+KV7_BUILD_PACKAGES=(build-essential cmake ninja-build lld pkg-config qt6-base-dev qt6-serialport-dev
   libzip-dev libssl-dev libcurl4-openssl-dev libbenchmark-dev libgl-dev fonts-dejavu-core)
+
+# Ninja keeps every core busy where Make waits for each target's libraries. A
+# build folder made earlier keeps its own generator.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
