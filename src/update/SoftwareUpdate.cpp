@@ -28,10 +28,9 @@ constexpr qint64 kSignatureBytes = 64;
 // What a failed version check from the menu tells the user.
 QString checkFailure(const UpdateReply &reply)
 {
+    // A long version file is not a failure: its first KiB is kept.
     if (reply.timedOut)
         return kNoAnswer;
-    if (reply.tooLarge)
-        return QStringLiteral("The version check failed: the server's version file is too large.");
     return QStringLiteral("The version check failed: %1").arg(reply.error);
 }
 
