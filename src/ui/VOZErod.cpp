@@ -11,6 +11,7 @@
 #include "platform/ToolBar.h"
 #include "ui/VOZErodForm.h"
 #include "ui/WindowFont.h"
+#include "ui/panels/RangeTyping.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,6 +63,10 @@ VOZErod::~VOZErod()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The field that has the focus loses it while the widgets below are torn
+    // down; its typing watcher must not call back into a window no longer whole.
+    for (RangeTyping *typing : findChildren<RangeTyping *>())
+        typing->disconnect(this);
 }
 
 void VOZErod::Layout()
