@@ -110,11 +110,7 @@ private slots:
         f.close();
     }
     // The window has the keyboard, as on a desk.
-    void init()
-    {
-        f.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window));
-    }
+    void init() { activate(); }
 
     void refusedFigureLeavesTheValueFromBefore_data();
     void refusedFigureLeavesTheValueFromBefore();
@@ -123,6 +119,13 @@ private slots:
     void secondConversionKeepsTheFirst();
 
 private:
+    // On the offscreen test platform the window can lose its activation while
+    // requests go out, leaving no widget the focus; a desk keeps it active.
+    void activate()
+    {
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+    }
     // The object of the row's kind holding `raw` in the row's property on the
     // unit as on the canvas, selected as a click selects it.
     DisplayObjectPtr prepare(const RangeRow &row, int code, int raw)
@@ -276,6 +279,8 @@ void PanelRangeTyping::secondConversionKeepsTheFirst()
     QVERIFY(f.waitIdle());
     f.sim->clearLog();
 
+    activate();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(gmin));
     chooseFromContextMenu(gmin);
     QTRY_COMPARE(gmin->text(), QStringLiteral("118300"));
     QCOMPARE(*row.property(*obj), 1702);
