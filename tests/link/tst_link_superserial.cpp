@@ -19,6 +19,16 @@ QByteArray objectPacket(const char *code, int recordSize, int number, char fill)
     p.append('O');
     return p;
 }
+// "ri" timed out and written again, "sr" waiting behind it.
+void riWrittenTwiceBeforeSr(LinkFixture &f)
+{
+    f.connectUnit();
+    f.link->AddPacket(ReadBack, "ri");
+    f.link->AddPacket(AckO, "sr");
+    f.link->SendNext();
+    f.setTicks(f.link->CurrentPacket->Sent + 41);
+    f.link->SendNext();
+}
 } // namespace
 
 class LinkSuperSerialTest : public QObject
@@ -300,12 +310,7 @@ void LinkSuperSerialTest::owedReplyDropped()
 void LinkSuperSerialTest::owedReplyNeverComes()
 {
     LinkFixture f;
-    f.connectUnit();
-    f.link->AddPacket(ReadBack, "ri");
-    f.link->AddPacket(AckO, "sr");
-    f.link->SendNext();
-    f.setTicks(f.link->CurrentPacket->Sent + 41);
-    f.link->SendNext();
+    riWrittenTwiceBeforeSr(f);
     const qint64 lastWrite = f.link->LastWrite;
     f.port->feed(QByteArray("i") + QByteArray(15, 's'));
     f.setTicks(lastWrite + 40);
@@ -324,12 +329,7 @@ void LinkSuperSerialTest::owedReplyNeverComes()
 void LinkSuperSerialTest::owedReplyThatDoesNotFit()
 {
     LinkFixture f;
-    f.connectUnit();
-    f.link->AddPacket(ReadBack, "ri");
-    f.link->AddPacket(AckO, "sr");
-    f.link->SendNext();
-    f.setTicks(f.link->CurrentPacket->Sent + 41);
-    f.link->SendNext();
+    riWrittenTwiceBeforeSr(f);
     f.port->feed(QByteArray("i") + QByteArray(15, 's'));
     f.port->feed("xi12");
     QCOMPARE(f.port->bytesWaiting(), 0);

@@ -29,6 +29,19 @@ private slots:
 namespace {
 constexpr int kRefused = -999999;  // marks a refused text in the table
 
+// The columns of a table of texts read as raw values, and one of its rows.
+void rawValueColumns()
+{
+    QTest::addColumn<Test>("test");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("raw");
+}
+void row(const char *tag, Test t, int code, const char *text, int raw)
+{
+    QTest::newRow(tag) << t << code << QString::fromUtf8(text) << raw;
+}
+
 // A result against a table's raw value.
 void compareRaw(const std::optional<int> &got, int raw)
 {
@@ -43,14 +56,8 @@ void compareRaw(const std::optional<int> &got, int raw)
 
 void PanelRangeModel::rawValue_data()
 {
-    QTest::addColumn<Test>("test");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("raw");
+    rawValueColumns();
     const Test none = Test::None, warn = Test::Warning, gmax = Test::GaugeMax;
-    auto row = [](const char *tag, Test t, int code, const char *text, int raw) {
-        QTest::newRow(tag) << t << code << QString::fromUtf8(text) << raw;
-    };
     // Plain items: the figure as a whole number.
     row("plain 12", none, 1, "12", 12);
     row("plain fraction", none, 1, "12.7", 12);
@@ -146,14 +153,8 @@ void PanelRangeModel::gaugeMaxRaisesToOne()
 // rewritten; every other field reads a typed text as one set by the program.
 void PanelRangeModel::typedRawValue_data()
 {
-    QTest::addColumn<Test>("test");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("raw");
+    rawValueColumns();
     const Test none = Test::None, warn = Test::Warning, gmax = Test::GaugeMax;
-    auto row = [](const char *tag, Test t, int code, const char *text, int raw) {
-        QTest::newRow(tag) << t << code << QString::fromUtf8(text) << raw;
-    };
     row("gmax minus sign", gmax, 1, "-", kRefused);
     row("gmax -1", gmax, 1, "-1", kRefused);
     row("gmax 0", gmax, 1, "0", kRefused);
