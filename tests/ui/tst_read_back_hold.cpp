@@ -3,6 +3,7 @@
 // the unit ends holding every object of every page and the canvas shows them.
 // A read cut off by a give-up frees the editor at once.
 #include "LayoutWindowFixture.h"
+#include "app/TestShard.h"
 
 #include "app/ConfirmWin.h"
 #include "app/MenuBar1.h"
@@ -36,6 +37,8 @@ class ReadBackHoldTest : public QObject
 private slots:
     void init()
     {
+        if (TestShard::CaseRunsElsewhere())
+            QSKIP("This case runs in another process of this test.");
         MenuBar1::instance();
         QVERIFY(f.open());
         ConfirmWin::SetAnswerForTests([](const QString &) { return false; });
