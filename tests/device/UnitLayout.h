@@ -8,6 +8,8 @@
 
 #include <QMap>
 
+#include <memory>
+
 namespace UnitLayout {
 
 struct Counts
@@ -25,6 +27,17 @@ void store(kv7sim::KindStore &store, const QList<T> &objects, QByteArray (*recor
     for (qsizetype i = 0; i < objects.size(); ++i)
         store.records.append(record(objects.at(i), int(i) + 1));
     store.count = int(objects.size());
+}
+
+// The records the unit holds for a kind's canvas objects, numbered from 1 in
+// their list's order, as a layout write sends them.
+template<typename T, typename Encode>
+QList<QByteArray> Records(const QList<std::shared_ptr<T>> &list, Encode encode)
+{
+    QList<QByteArray> out;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        out.append(encode(*list.at(i), int(i) + 1));
+    return out;
 }
 
 // Fills the unit's layout; objects go round-robin over `pages` pages from 2 on.

@@ -108,19 +108,8 @@ private slots:
         QVERIFY(f.waitIdle());
         disconnect(f.sim.get(), nullptr, this, nullptr);
 
-        // Every object of every page is on the unit, in its place, and on the canvas.
-        QVERIFY(f.sim->state().layout == stored);
-        QCOMPARE(f.window->TheLCD->gauges.size(), stored.gauges.count);
-        QCOMPARE(f.window->TheLCD->txts.size(), stored.texts.count);
-        QCOMPARE(f.window->TheLCD->bars.size(), stored.bars.count);
-        QCOMPARE(f.window->TheLCD->lights.size(), stored.lights.count);
-        QCOMPARE(f.window->TheLCD->Graphs.size(), stored.graphs.count);
         QCOMPARE(f.window->Page->currentIndex(), 0);
-        // The page shown is drawn from them: a text, a gauge, a bar and a light.
-        QCOMPARE(f.window->Order.size(), 4);
-        // The editor is free again.
-        QVERIFY(f.window->Page->isEnabled());
-        QVERIFY(f.messages.isEmpty());
+        checkNothingLost();
     }
 
     // Revert, and a connection made again, each end with the unit identifying
@@ -224,17 +213,7 @@ private slots:
         disconnect(f.sim.get(), nullptr, this, nullptr);
         disconnect(f.window->Sline, nullptr, this, nullptr);
 
-        // Every object of every page is still on the unit, in its place, and
-        // the canvas shows them.
-        QVERIFY(f.sim->state().layout == stored);
-        QCOMPARE(f.window->TheLCD->gauges.size(), stored.gauges.count);
-        QCOMPARE(f.window->TheLCD->txts.size(), stored.texts.count);
-        QCOMPARE(f.window->TheLCD->bars.size(), stored.bars.count);
-        QCOMPARE(f.window->TheLCD->lights.size(), stored.lights.count);
-        QCOMPARE(f.window->TheLCD->Graphs.size(), stored.graphs.count);
-        QCOMPARE(f.window->Order.size(), 4);
-        QVERIFY(f.window->Page->isEnabled());
-        QVERIFY(f.messages.isEmpty());
+        checkNothingLost();
     }
 
     void holdCoversTheReadAndEndsWithIt()
@@ -352,6 +331,22 @@ private slots:
     }
 
 private:
+    // Every object of every page is still on the unit, in its place, and on the
+    // canvas; the page shown is drawn from them (a text, a gauge, a bar and a
+    // light); the editor is free again, and nothing was reported.
+    void checkNothingLost()
+    {
+        QVERIFY(f.sim->state().layout == stored);
+        QCOMPARE(f.window->TheLCD->gauges.size(), stored.gauges.count);
+        QCOMPARE(f.window->TheLCD->txts.size(), stored.texts.count);
+        QCOMPARE(f.window->TheLCD->bars.size(), stored.bars.count);
+        QCOMPARE(f.window->TheLCD->lights.size(), stored.lights.count);
+        QCOMPARE(f.window->TheLCD->Graphs.size(), stored.graphs.count);
+        QCOMPARE(f.window->Order.size(), 4);
+        QVERIFY(f.window->Page->isEnabled());
+        QVERIFY(f.messages.isEmpty());
+    }
+
     void act(Action action)
     {
         VOZErod *w = f.window;

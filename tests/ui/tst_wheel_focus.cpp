@@ -6,6 +6,7 @@
 #include "LayoutWindowFixture.h"
 
 #include "editor/EditorGeometry.h"
+#include "device/UnitLayout.h"
 #include "transfer/ObjectPacket.h"
 #include "ui/panels/FormControls.h"
 #include "ui/panels/PropertyPanel.h"
@@ -79,15 +80,6 @@ void chooseMiddleRow(QComboBox *popup)
         ++row;
     popup->setCurrentIndex(row);
 }
-
-template<typename T, typename Encode>
-QList<QByteArray> records(const QList<std::shared_ptr<T>> &list, Encode encode)
-{
-    QList<QByteArray> out;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        out.append(encode(*list.at(i), int(i) + 1));
-    return out;
-}
 } // namespace
 
 class WheelFocusTest : public QObject
@@ -156,11 +148,11 @@ private:
     {
         const kv7sim::UnitState &unit = f.sim->state();
         const LCD &lcd = *f.window->TheLCD;
-        return unit.objects(ObjectKind::Gauge) == records(lcd.gauges, ObjectRecord::ForGauge)
-               && unit.objects(ObjectKind::Text) == records(lcd.txts, ObjectRecord::ForTxt)
-               && unit.objects(ObjectKind::Bar) == records(lcd.bars, ObjectRecord::ForBar)
-               && unit.objects(ObjectKind::Light) == records(lcd.lights, ObjectRecord::ForLight)
-               && unit.objects(ObjectKind::Graph) == records(lcd.Graphs, ObjectRecord::ForGraph);
+        return unit.objects(ObjectKind::Gauge) == UnitLayout::Records(lcd.gauges, ObjectRecord::ForGauge)
+               && unit.objects(ObjectKind::Text) == UnitLayout::Records(lcd.txts, ObjectRecord::ForTxt)
+               && unit.objects(ObjectKind::Bar) == UnitLayout::Records(lcd.bars, ObjectRecord::ForBar)
+               && unit.objects(ObjectKind::Light) == UnitLayout::Records(lcd.lights, ObjectRecord::ForLight)
+               && unit.objects(ObjectKind::Graph) == UnitLayout::Records(lcd.Graphs, ObjectRecord::ForGraph);
     }
 
     LayoutWindowFixture f;

@@ -3,6 +3,7 @@
 #include "PanelWindowFixture.h"
 
 #include "app/Clock.h"
+#include "device/UnitLayout.h"
 #include "platform/SerialPortList.h"
 #include "sim/SimUnit.h"
 #include "ui/panels/FormControls.h"
@@ -18,15 +19,6 @@ bool waitFor(const std::function<bool()> &done, int ms = 10000)
     const QDeadlineTimer deadline(ms);
     Waits::WaitUntil([&] { return done() || deadline.hasExpired(); });
     return done();
-}
-
-template<typename T, typename Encode>
-QList<QByteArray> records(const QList<std::shared_ptr<T>> &list, Encode encode)
-{
-    QList<QByteArray> out;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        out.append(encode(*list.at(i), int(i) + 1));
-    return out;
 }
 } // namespace
 
@@ -102,11 +94,11 @@ void PanelUnit::editsReachTheUnit()
         using kv7sim::ObjectKind;
         const kv7sim::UnitState &unit = sim.state();
         const LCD &lcd = *w->TheLCD;
-        QCOMPARE(unit.objects(ObjectKind::Gauge), records(lcd.gauges, ObjectRecord::ForGauge));
-        QCOMPARE(unit.objects(ObjectKind::Text), records(lcd.txts, ObjectRecord::ForTxt));
-        QCOMPARE(unit.objects(ObjectKind::Bar), records(lcd.bars, ObjectRecord::ForBar));
-        QCOMPARE(unit.objects(ObjectKind::Light), records(lcd.lights, ObjectRecord::ForLight));
-        QCOMPARE(unit.objects(ObjectKind::Graph), records(lcd.Graphs, ObjectRecord::ForGraph));
+        QCOMPARE(unit.objects(ObjectKind::Gauge), UnitLayout::Records(lcd.gauges, ObjectRecord::ForGauge));
+        QCOMPARE(unit.objects(ObjectKind::Text), UnitLayout::Records(lcd.txts, ObjectRecord::ForTxt));
+        QCOMPARE(unit.objects(ObjectKind::Bar), UnitLayout::Records(lcd.bars, ObjectRecord::ForBar));
+        QCOMPARE(unit.objects(ObjectKind::Light), UnitLayout::Records(lcd.lights, ObjectRecord::ForLight));
+        QCOMPARE(unit.objects(ObjectKind::Graph), UnitLayout::Records(lcd.Graphs, ObjectRecord::ForGraph));
         w->Sline->Disconnect();
     }
     sim.stop();
