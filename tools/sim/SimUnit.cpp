@@ -274,8 +274,8 @@ void SimUnit::queueReply(QByteArray reply, bool late)
             delay = int(m_heldUntilMs - now);
         else
             secondDelay = int(m_heldUntilMs - now);
-    } else if (now + delay < m_heldUntilMs + SeparatePauseMs) {
-        m_heldUntilMs += SeparatePauseMs;
+    } else if (now + delay < m_heldUntilMs + qMax(0, m_faults.lateFollowMs)) {
+        m_heldUntilMs += qMax(0, m_faults.lateFollowMs);
         delay = int(m_heldUntilMs - now);
         secondDelay = delay + SplitPauseMs;
     }

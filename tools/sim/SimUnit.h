@@ -36,19 +36,19 @@ struct Faults {
     // One late reply, as a busy unit or a stalled adapter gives it: the reply to
     // the lateNth request (from 1) beginning lateRequest leaves lateMs late, and
     // the replies to requests received meanwhile follow it in order, each in a
-    // write of its own SeparatePauseMs after the one before.
+    // write of its own lateFollowMs after the one before.
     QByteArray lateRequest;   // empty: no late reply
     int lateNth = 1;
     int lateMs = 0;
     bool lateLost = false;    // that reply is never sent at all
     bool lateSplit = false;   // its first half leaves at once, the rest lateMs late
+    int lateFollowMs = 20;    // the pause before each reply held behind it
 };
 
 class SimUnit : public QObject {
     Q_OBJECT
 public:
     static constexpr int SplitPauseMs = 20;
-    static constexpr int SeparatePauseMs = 20;
     static constexpr const char *LinkName = "ttyUSB-sim0";
 
     explicit SimUnit(QObject *parent = nullptr);

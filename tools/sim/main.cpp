@@ -78,11 +78,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption unplugAfter("unplug-after", "Fault: unplug (close the terminal, remove the link) after MS milliseconds, then end.", "MS");
     const QCommandLineOption replugAfter("replug-after", "With --unplug-after: plug the unit back in MS milliseconds after unplugging (the path is printed again) instead of ending.", "MS");
     const QCommandLineOption lateReply("late-reply", "Fault: the reply to the Nth request (from 1) beginning REQ leaves MS milliseconds late (\"never\": it is lost); replies to requests received meanwhile follow it in order, each in a write of its own.", "REQ:N:MS");
+    const QCommandLineOption lateReplyLag("late-reply-lag", "With --late-reply: each reply held behind the late one leaves MS milliseconds after the one before (default 20).", "MS");
     const QCommandLineOption lateReplySplit("late-reply-split", "With --late-reply: the late reply's first half leaves at once, the rest MS milliseconds late.");
     const QCommandLineOption timestamps("timestamps", "Begin each logged request and reply with the milliseconds since the start.");
     const QCommandLineOption quiet("quiet", "Do not log requests and replies.");
     p.addOptions({dir, state, saveState, revision, programming, revisionAfterUpload, stopAcking, firmwareImage, lineSpeed, silent, delay, wrongLetter,
-                  shortReply, splitReply, junk, lateReply, lateReplySplit, unplugAfter, replugAfter, timestamps, quiet});
+                  shortReply, splitReply, junk, lateReply, lateReplyLag, lateReplySplit, unplugAfter, replugAfter, timestamps, quiet});
     p.process(app);
 
     kv7sim::SimUnit unit;
@@ -142,6 +143,8 @@ int main(int argc, char *argv[])
         if (parts.size() != 3 || f.lateRequest.isEmpty() || !nOk || f.lateNth < 1 || (!f.lateLost && (!msOk || f.lateMs < 0)))
             return fail(QStringLiteral("--late-reply takes REQ:N:MS, e.g. ri:1:1000 or rf:2:never"));
         f.lateSplit = p.isSet(lateReplySplit);
+        if (p.isSet(lateReplyLag) && !number(lateReplyLag, 0, 600000, &f.lateFollowMs))
+            return fail(QStringLiteral("--late-reply-lag takes milliseconds"));
     }
     unit.setFaults(f);
 

@@ -65,6 +65,7 @@ private slots:
     void portClosedAndOpenedAgain();
     void unplugClosesTheTerminalAndRemovesTheLink();
     void programPrintsItsLinkAndCleansUp();
+    void lateReplyLagOption();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -305,6 +306,37 @@ void SimSerialUnitTest::firmwareImageOptionJudgesTheUpload()
     QCOMPARE(saved.incompleteUploadEnds, 1);
     QCOMPARE(saved.firmwareUploads, 0);
     QVERIFY(saved.firmware.isEmpty());
+}
+
+// A reply held behind a late one leaves the chosen lag after it, not the
+// default 20 ms: owed replies can then come well behind the accepted one.
+void SimSerialUnitTest::lateReplyLagOption()
+{
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(QStringLiteral(KV7_SIM_PROGRAM),
+              {"--dir", dir.path(), "--quiet", "--late-reply", "rf:1:100", "--late-reply-lag", "150"});
+    QVERIFY(QTest::qWaitFor([&] { return sim.canReadLine(); }, 10000));
+    Port port;
+    QVERIFY(port.open(QString::fromLocal8Bit(sim.readLine()).trimmed()));
+    QElapsedTimer t;
+    t.start();
+    port.port.write("rf");
+    port.port.write("wf\x05");
+    QVERIFY(QTest::qWaitFor([&] { return !port.received.isEmpty(); }, 5000));
+    const qint64 first = t.elapsed();
+    QVERIFY(QTest::qWaitFor([&] { return port.received.size() >= 2; }, 5000));
+    const qint64 second = t.elapsed();
+    QCOMPARE(port.received, QByteArray("\x0aO"));
+    QVERIFY2(first >= 90, qPrintable(QString::number(first)));
+    QVERIFY2(second - first >= 140, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+
+    QProcess bad;
+    bad.start(QStringLiteral(KV7_SIM_PROGRAM), {"--dir", dir.path(), "--late-reply", "rf:1:100", "--late-reply-lag", "x"});
+    QVERIFY(bad.waitForFinished(10000));
+    QVERIFY(bad.exitCode() != 0);
 }
 
 QTEST_GUILESS_MAIN(SimSerialUnitTest)
