@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -131,6 +132,8 @@ bool SimUnit::start(const QString &dir)
 void SimUnit::closeTerminal()
 {
     ++m_generation;
+    m_awaitingRepeat = false;
+    m_awaitingReplies.clear();
     // May run inside a notifier's own signal: retire them instead of deleting.
     for (QSocketNotifier *n : {m_readNotifier, m_writeNotifier}) {
         if (n) {
@@ -234,13 +237,29 @@ void SimUnit::handleRequest(const QByteArray &request)
     emit requestReceived(request); // a slot may change the faults for this request
     if (m_master < 0 || m_faults.silent)
         return;
-    const bool late = !m_faults.lateRequest.isEmpty() && request.startsWith(m_faults.lateRequest)
-        && ++m_lateMatches == m_faults.lateNth;
-    if (const auto reply = m_logic.handle(request)) {
-        if (late && m_faults.lateLost)
-            return;
+    const bool matches = !m_faults.lateRequest.isEmpty() && request.startsWith(m_faults.lateRequest);
+    const bool late = matches && ++m_lateMatches == m_faults.lateNth;
+    if (m_awaitingRepeat && matches)
+        releaseAwaitingReplies();
+    const auto reply = m_logic.handle(request);
+    if (!reply || (late && m_faults.lateLost))
+        return;
+    if (late && m_faults.lateFromRepeat) {
+        m_awaitingRepeat = true;
+        m_awaitingReplies = {*reply};
+    } else if (m_awaitingRepeat) {
+        m_awaitingReplies.append(*reply);  // the unit answers in order
+    } else {
         queueReply(*reply, late);
     }
+}
+
+void SimUnit::releaseAwaitingReplies()
+{
+    m_awaitingRepeat = false;
+    const QList<QByteArray> replies = std::exchange(m_awaitingReplies, {});
+    for (qsizetype i = 0; i < replies.size(); ++i)
+        queueReply(replies.at(i), i == 0);
 }
 
 void SimUnit::queueReply(QByteArray reply, bool late)

@@ -43,6 +43,7 @@ struct Faults {
     bool lateLost = false;    // that reply is never sent at all
     bool lateSplit = false;   // its first half leaves at once, the rest lateMs late
     int lateFollowMs = 20;    // the pause before each reply held behind it
+    bool lateFromRepeat = false; // lateMs counts from the next request beginning so (a retry)
 };
 
 class SimUnit : public QObject {
@@ -100,6 +101,7 @@ private:
     void parseInput();
     void handleRequest(const QByteArray &request);
     void queueReply(QByteArray reply, bool late);
+    void releaseAwaitingReplies();
     void enqueueLine(const QByteArray &bytes);
     void pumpLine();
     void flushWire();
@@ -124,6 +126,8 @@ private:
     QList<QByteArray> m_log;
     int m_lateMatches = 0;             // requests seen that begin with Faults::lateRequest
     qint64 m_heldUntilMs = LLONG_MIN / 2; // when the latest held-back reply leaves
+    bool m_awaitingRepeat = false;     // Faults::lateFromRepeat: the late reply waits for the retry
+    QList<QByteArray> m_awaitingReplies; // it, and the replies to requests received meanwhile
 
     QByteArray m_line;           // reply bytes still "on the line" (speed emulation)
     qint64 m_lineStartNs = 0;    // line time at which m_line's first byte began

@@ -79,11 +79,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption replugAfter("replug-after", "With --unplug-after: plug the unit back in MS milliseconds after unplugging (the path is printed again) instead of ending.", "MS");
     const QCommandLineOption lateReply("late-reply", "Fault: the reply to the Nth request (from 1) beginning REQ leaves MS milliseconds late (\"never\": it is lost); replies to requests received meanwhile follow it in order, each in a write of its own.", "REQ:N:MS");
     const QCommandLineOption lateReplyLag("late-reply-lag", "With --late-reply: each reply held behind the late one leaves MS milliseconds after the one before (default 20).", "MS");
+    const QCommandLineOption lateReplyFromRetry("late-reply-from-retry", "With --late-reply: MS counts from the next request beginning REQ (the program's retry), not from the one answered late.");
     const QCommandLineOption lateReplySplit("late-reply-split", "With --late-reply: the late reply's first half leaves at once, the rest MS milliseconds late.");
     const QCommandLineOption timestamps("timestamps", "Begin each logged request and reply with the milliseconds since the start.");
     const QCommandLineOption quiet("quiet", "Do not log requests and replies.");
     p.addOptions({dir, state, saveState, revision, programming, revisionAfterUpload, stopAcking, firmwareImage, lineSpeed, silent, delay, wrongLetter,
-                  shortReply, splitReply, junk, lateReply, lateReplyLag, lateReplySplit, unplugAfter, replugAfter, timestamps, quiet});
+                  shortReply, splitReply, junk, lateReply, lateReplyLag, lateReplyFromRetry, lateReplySplit, unplugAfter, replugAfter, timestamps, quiet});
     p.process(app);
 
     kv7sim::SimUnit unit;
@@ -143,6 +144,7 @@ int main(int argc, char *argv[])
         if (parts.size() != 3 || f.lateRequest.isEmpty() || !nOk || f.lateNth < 1 || (!f.lateLost && (!msOk || f.lateMs < 0)))
             return fail(QStringLiteral("--late-reply takes REQ:N:MS, e.g. ri:1:1000 or rf:2:never"));
         f.lateSplit = p.isSet(lateReplySplit);
+        f.lateFromRepeat = p.isSet(lateReplyFromRetry);
         if (p.isSet(lateReplyLag) && !number(lateReplyLag, 0, 600000, &f.lateFollowMs))
             return fail(QStringLiteral("--late-reply-lag takes milliseconds"));
     }

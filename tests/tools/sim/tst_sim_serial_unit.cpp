@@ -65,7 +65,8 @@ private slots:
     void portClosedAndOpenedAgain();
     void unplugClosesTheTerminalAndRemovesTheLink();
     void programPrintsItsLinkAndCleansUp();
-    void lateReplyLagOption();
+    void lateReplyOptions_data();
+    void lateReplyOptions();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -308,28 +309,48 @@ void SimSerialUnitTest::firmwareImageOptionJudgesTheUpload()
     QVERIFY(saved.firmware.isEmpty());
 }
 
-// A reply held behind a late one leaves the chosen lag after it, not the
-// default 20 ms: owed replies can then come well behind the accepted one.
-void SimSerialUnitTest::lateReplyLagOption()
+void SimSerialUnitTest::lateReplyOptions_data()
 {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("fromRetry");
+    QTest::addColumn<int>("lagMs");
+    const QStringList late{"--late-reply", "rf:1:100", "--late-reply-lag"};
+    QTest::newRow("lag") << (late + QStringList{"150"}) << false << 150;
+    QTest::newRow("from the retry") << (late + QStringList{"60", "--late-reply-from-retry"}) << true << 60;
+}
+
+// A reply held behind a late one leaves the chosen lag after it, not the
+// default 20 ms; and the late reply can be timed from the request's retry,
+// which then gets its own reply behind it.
+void SimSerialUnitTest::lateReplyOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, fromRetry);
+    QFETCH(int, lagMs);
     QTemporaryDir dir;
     QProcess sim;
-    sim.start(QStringLiteral(KV7_SIM_PROGRAM),
-              {"--dir", dir.path(), "--quiet", "--late-reply", "rf:1:100", "--late-reply-lag", "150"});
+    sim.start(QStringLiteral(KV7_SIM_PROGRAM), QStringList{"--dir", dir.path(), "--quiet"} + options);
     QVERIFY(QTest::qWaitFor([&] { return sim.canReadLine(); }, 10000));
     Port port;
     QVERIFY(port.open(QString::fromLocal8Bit(sim.readLine()).trimmed()));
     QElapsedTimer t;
     t.start();
     port.port.write("rf");
-    port.port.write("wf\x05");
+    qint64 heldFrom = 0;
+    if (fromRetry) {
+        QVERIFY(!QTest::qWaitFor([&] { return !port.received.isEmpty(); }, 250));  // waits for the retry
+        heldFrom = t.elapsed();
+        port.port.write("rf");
+    } else {
+        port.port.write("wf\x05");
+    }
     QVERIFY(QTest::qWaitFor([&] { return !port.received.isEmpty(); }, 5000));
     const qint64 first = t.elapsed();
     QVERIFY(QTest::qWaitFor([&] { return port.received.size() >= 2; }, 5000));
     const qint64 second = t.elapsed();
-    QCOMPARE(port.received, QByteArray("\x0aO"));
-    QVERIFY2(first >= 90, qPrintable(QString::number(first)));
-    QVERIFY2(second - first >= 140, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+    QCOMPARE(port.received, fromRetry ? QByteArray("\x0a\x0a") : QByteArray("\x0aO"));
+    QVERIFY2(first - heldFrom >= 90, qPrintable(QStringLiteral("%1 %2").arg(heldFrom).arg(first)));
+    QVERIFY2(second - first >= lagMs - 10, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
     sim.terminate();
     QVERIFY(sim.waitForFinished(10000));
 
