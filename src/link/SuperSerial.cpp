@@ -180,14 +180,14 @@ void SuperSerial::SendNext()
     if (CurrentPacket && !CurrentPacket->Returned
         && FailTime() < Clock::Ticks() - CurrentPacket->Sent)
         Fail();
-    if (m_draining) {
-        // What the unit owes has not come within the request's own time-out
-        // from its last writing: it was lost.
-        if (FailTimeOf(*m_owedFor) >= Clock::Ticks() - m_owedFor->Sent)
+    if (m_owedReplies.draining()) {
+        // The line fell silent with replies still owed: they were lost. It never
+        // ends in the middle of a burst of owed replies.
+        if (!m_owedReplies.windowOver(Clock::Ticks()))
             return;
         if (m_port && m_port->isOpen())
             m_port->readAll();  // only the owed replies can be arriving: nothing else was written
-        clearDebts();
+        m_owedReplies.clear();
     }
     if (CurrentPacket || Packets.isEmpty())
         return;
@@ -207,64 +207,20 @@ void SuperSerial::SendNext()
     CurrentPacket = next;
     next->Sent = Clock::Ticks();
     LastWrite = next->Sent;
-    noteWriting(next);
+    m_owedReplies.noteWriting(next, FailTimeOf(*next), next->Sent);
     if (m_port && m_port->isOpen())
         m_port->write(next->Final);
 }
 
-void SuperSerial::noteWriting(const PacketPtr &p)
-{
-    if (m_owedFor != p) {
-        clearDebts();
-        m_owedFor = p;
-    }
-    ++m_owed;
-}
-
-void SuperSerial::clearDebts()
-{
-    m_owedFor.reset();
-    m_owed = 0;
-    m_droppedHead.clear();
-    m_draining = false;
-}
-
-void SuperSerial::countDroppedReplies(QByteArray bytes)
-{
-    if (!m_owedFor || (bytes.isEmpty() && m_droppedHead.isEmpty()))
-        return;
-    // A head dropped earlier whose rest is among these bytes was counted then.
-    bool counted = !m_droppedHead.isEmpty();
-    bytes.prepend(m_droppedHead);
-    m_droppedHead.clear();
-    while (!bytes.isEmpty()) {
-        const ReplyParser::Verdict verdict = ReplyParser::Judge(m_owedFor->Type, m_owedFor->Final, bytes);
-        if (!counted)
-            m_owed = qMax(0, m_owed - 1);
-        counted = false;
-        if (verdict.kind == ReplyParser::Verdict::Incomplete)
-            m_droppedHead = bytes;
-        if (verdict.kind != ReplyParser::Verdict::Accepted)
-            break;
-        bytes.remove(0, verdict.length);
-    }
-}
-
 bool SuperSerial::dropOwedReply()
 {
-    const ReplyParser::Verdict verdict
-        = ReplyParser::Judge(m_owedFor->Type, m_owedFor->Final, m_droppedHead + m_port->lookAhead());
-    if (verdict.kind == ReplyParser::Verdict::Incomplete)
+    const OwedReplies::Drop drop = m_owedReplies.drop(m_port->lookAhead());
+    if (drop.kind == OwedReplies::Drop::Wait)
         return false;
-    if (verdict.kind == ReplyParser::Verdict::Accepted)
-        m_port->read(verdict.length - m_droppedHead.size());
+    if (drop.kind == OwedReplies::Drop::Take)
+        m_port->read(drop.length);
     else
-        m_port->readAll();  // a reply that does not fit goes with whatever waits
-    if (m_droppedHead.isEmpty())
-        m_owed = qMax(0, m_owed - 1);
-    m_droppedHead.clear();
-    if (m_owed == 0)
-        m_draining = false;
+        m_port->readAll();
     return true;
 }
 
@@ -291,7 +247,7 @@ void SuperSerial::Fail()
         Spec::WaitR = false;
     }
     if (m_port && m_port->isOpen())
-        countDroppedReplies(m_port->readAll());
+        m_owedReplies.countDropped(m_port->readAll());
     CurrentPacket.reset();
     if (gaveUp)
         emit GaveUp(*p);
@@ -324,7 +280,7 @@ void SuperSerial::Connect()
     Opened = true;
     ++m_connectionCount;
     m_retried.clear();
-    clearDebts();
+    m_owedReplies.clear();
     m_portName = entry->name;
     emit Connecting();
 }
@@ -351,7 +307,7 @@ void SuperSerial::closeLink()
     isConnected = false;
     Packets.clear();
     CurrentPacket.reset();
-    clearDebts();
+    m_owedReplies.clear();
     emit Disconnected();
     if (changesCut)
         emit ChangesCutOff();
@@ -380,9 +336,10 @@ void SuperSerial::Event_DataAvailable()
         return;
     Waits::ParserScope parserOnStack;
     Processing = true;
+    m_owedReplies.noteWaiting(m_port->bytesWaiting(), Clock::Ticks());
     // Judges every complete reply that waits and returns; never pumps events.
     while (m_port->isOpen() && m_port->bytesWaiting() > 0) {
-        if (m_owedFor && (!m_droppedHead.isEmpty() || (m_draining && !CurrentPacket))) {
+        if (m_owedReplies.claimsInput(CurrentPacket != nullptr)) {
             if (!dropOwedReply())
                 break;  // the rest of an owed reply is still on its way
             continue;
@@ -402,8 +359,7 @@ void SuperSerial::Event_DataAvailable()
             continue;
         }
         m_port->read(verdict.length);
-        if (p == m_owedFor && m_owed > 0 && --m_owed > 0)
-            m_draining = true;  // an earlier writing's reply came late: the later ones are owed
+        m_owedReplies.accepted(p, Clock::Ticks());
         p->Response = verdict.response;
         if (p->Type == ReadBack)
             p->Header = verdict.header;
@@ -432,12 +388,14 @@ void SuperSerial::Event_DataAvailable()
             m_uploadUnderWay = false;
             m_uploadCutOff = false;
         }
-        if (m_port->isOpen() && !m_draining)
+        if (m_port->isOpen() && !m_owedReplies.draining())
             m_port->readAll();  // whatever follows the reply
         if (CurrentPacket == p)  // a Connected handler may have closed the link
             emit PacketSucceeded(p.get());
         if (CurrentPacket == p)
             CurrentPacket.reset();
     }
+    if (m_port->isOpen())
+        m_owedReplies.noteWaiting(m_port->bytesWaiting(), Clock::Ticks());
     Processing = false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/OwedReplies.h"
 #include "link/Packet.h"
 
 #include <QByteArray>
@@ -57,7 +58,7 @@ public:
     // A request written more than once has had a reply accepted, and the replies
     // the unit still owes for its other writings are being read and dropped: no
     // request is written meanwhile, but the port is still polled.
-    bool Draining() const { return m_draining; }
+    bool Draining() const { return m_owedReplies.draining(); }
 
     // The port's data-available handler: the reply parser.
     void Event_DataAvailable();
@@ -116,18 +117,9 @@ private:
     // What the link does with a request it does not send to a half-programmed unit.
     void dropForCutOffUpload(const Packet &p);
 
-    // ---- replies owed after a time-out
-    // Replies carry no sequence number, so a late reply to an earlier writing of
-    // a request is indistinguishable from the reply to its next writing: the
-    // link counts what the unit still owes and drops it before writing on.
-    void noteWriting(const PacketPtr &p);
-    // Counts the bytes Fail drops as replies to the outstanding request: an
-    // incomplete tail is the head of a reply whose rest is dropped on arrival.
-    void countDroppedReplies(QByteArray bytes);
     // Reads and drops the rest of a dropped head, or during Draining one owed
     // reply; false while it has not arrived whole.
     bool dropOwedReply();
-    void clearDebts();
 
     SerialPort *m_port = nullptr;
     int m_baud = 921600;
@@ -137,8 +129,5 @@ private:
     QList<QByteArray> m_retried;
     bool m_uploadUnderWay = false;
     bool m_uploadCutOff = false;
-    PacketPtr m_owedFor;       // the request written last
-    int m_owed = 0;            // its writings less the replies received for it
-    QByteArray m_droppedHead;  // the start of its reply that Fail dropped, already counted
-    bool m_draining = false;
+    OwedReplies m_owedReplies;
 };

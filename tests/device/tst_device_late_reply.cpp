@@ -41,6 +41,8 @@ struct Held
     int ms = 0;
     bool split = false;  // its first half comes at once
     bool lost = false;   // it never comes
+    int lagMs = 20;      // each reply held behind it leaves so long after the one before
+    bool fromRetry = false;  // ms counts from the request's second writing
 };
 } // namespace
 
@@ -52,7 +54,9 @@ class DeviceLateReplyTest : public QObject
 private slots:
     void lateReplyLeavesTheUnitAsItIs_data();
     void lateReplyLeavesTheUnitAsItIs();
-    void lostFirstWritingCostsOneTimeOut();
+    void slowUnitOnEveryReply_data();
+    void slowUnitOnEveryReply();
+    void lostFirstWritingCostsTwoTimeOuts();
     void debtOpenAtDisconnect();
 
 private:
@@ -96,6 +100,12 @@ void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs_data()
     QTest::newRow("wo") << Held{} << Held{"wo", 1000} << false;
     // An object write times out after 6 ticks (100 ms).
     QTest::newRow("wg") << Held{} << Held{} << true;
+    // The retry times out 667 to 693 ms after it was written (a 40-tick time-out
+    // from within a tick, noticed at the next 10 ms step): the late reply lands
+    // some tens of milliseconds before that, and the owed reply after it.
+    QTest::newRow("ri near the retry's time-out") << Held{"ri", 655, false, false, 40, true} << Held{} << false;
+    QTest::newRow("rf near the retry's time-out") << Held{"rf", 650, false, false, 60, true} << Held{} << false;
+    QTest::newRow("ri near the third writing's time-out") << Held{"ri", 1330, false, false, 60, true} << Held{} << false;
 }
 
 void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
@@ -109,6 +119,8 @@ void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
         faults.lateMs = held.ms;
         faults.lateSplit = held.split;
         faults.lateLost = held.lost;
+        faults.lateFollowMs = held.lagMs;
+        faults.lateFromRepeat = held.fromRetry;
         f.sim->setFaults(faults);
     };
     DeviceUnitFixture f;
@@ -154,9 +166,59 @@ void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
     QVERIFY(f.messages.isEmpty());
 }
 
+void DeviceLateReplyTest::slowUnitOnEveryReply_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::newRow("1.2 time-outs") << 1.2;
+    QTest::newRow("1.5 time-outs") << 1.5;
+}
+
+// A unit that answers every request later than its time-out: each request is
+// written twice, the first reply is its answer, and the reply owed for the
+// retry (a time-out and a tick behind the first) is dropped every time, so the
+// link never falls one reply behind.
+void DeviceLateReplyTest::slowUnitOnEveryReply()
+{
+    QFETCH(double, factor);
+    DeviceUnitFixture f;
+    KnownUnit::SetUp(f.sim->state(), 1234567);  // 123456.7
+    QVERIFY(f.open());
+    f.sim->setLineSpeedEmulation(true);
+    constexpr int kClockSpeedUp = 8;  // DeviceUnitFixture::fastClock
+    QObject::connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(), [&](const QByteArray &r) {
+        // No carriage-return request goes out here; the type matters for no other.
+        const int timeoutMs = SuperSerial::FailTimeOf(Packet(AckO, r)) * 1000 / 60;
+        kv7sim::Faults faults;
+        faults.delayMs = int(factor * timeoutMs / kClockSpeedUp);
+        f.sim->setFaults(faults);
+    });
+    DeviceUnitFixture::fastClock();
+    f.connect();
+    QVERIFY(f.waitForBatchEnd(30000));
+    QVERIFY(f.waitFor([&] { return received(f.log(), "wf") > 0 && f.linkIdle() && !f.w->Sline->Draining(); }, 10000));
+    QVERIFY(received(f.log(), "ri") >= 2);  // it was written again
+    checkShowsTheUnit(f);
+
+    const kv7sim::UnitState before = f.sim->state();
+    f.w->WriteBtn->click();
+    QVERIFY(f.waitForBatchEnd(30000));
+    const kv7sim::UnitState &after = f.sim->state();
+    QCOMPARE(after.settings, before.settings);
+    QCOMPARE(after.baseOdometerTenths, before.baseOdometerTenths);
+    QCOMPARE(after.accumulatedOdometerTenths, before.accumulatedOdometerTenths);
+    QCOMPARE(after.sensorTables, before.sensorTables);
+    QCOMPARE(after.analogTables, before.analogTables);
+    checkShowsTheUnit(f);
+    for (const QByteArray &r : f.log()) {
+        if (r.startsWith("wf"))
+            QCOMPARE(r, QByteArray("wf\x07"));
+    }
+    QVERIFY(f.messages.isEmpty());
+}
+
 // The reply to the first writing never comes: the reply to the second is the
-// answer, and the next request waits at most one time-out for the other.
-void DeviceLateReplyTest::lostFirstWritingCostsOneTimeOut()
+// answer, and the next request waits at most twice the time-out from it.
+void DeviceLateReplyTest::lostFirstWritingCostsTwoTimeOuts()
 {
     DeviceUnitFixture f;
     KnownUnit::SetUp(f.sim->state(), 1234567);  // 123456.7
@@ -177,8 +239,9 @@ void DeviceLateReplyTest::lostFirstWritingCostsOneTimeOut()
     QVERIFY(f.waitForBatchEnd(10000));
     QVERIFY(f.waitFor([&] { return f.log().contains(QByteArray("wf\x07")) && f.linkIdle(); }));
     QCOMPARE(riTicks.size(), 2);
-    // 40 ticks and the step that notices them, with room for a busy machine.
-    QVERIFY2(rfTick - riTicks.last() <= 41 + 12, qPrintable(QString::number(rfTick - riTicks.last())));
+    // Twice 40 ticks from the reply, the step that notices them, and room for a
+    // busy machine.
+    QVERIFY2(rfTick - riTicks.last() <= 81 + 12, qPrintable(QString::number(rfTick - riTicks.last())));
     checkShowsTheUnit(f);
     QVERIFY(f.messages.isEmpty());
 }

@@ -47,6 +47,10 @@ private slots:
     void owedReplyNeverComes();
     void owedReplyThatDoesNotFit();
     void owedRepliesOfThreeWritings();
+    void owedReplyNearTimeOutEnd_data();
+    void owedReplyNearTimeOutEnd();
+    void windowEndDropsWhatWaits();
+    void headCountedOnceOverTwoFails();
     void headDroppedAtTimeOut_data();
     void headDroppedAtTimeOut();
     void debtClearedByDisconnect();
@@ -216,7 +220,7 @@ void LinkSuperSerialTest::retryRecordHoldsOnlyRepeats()
     f.setTicks(f.link->CurrentPacket->Sent + 7);
     f.link->SendNext();  // the text write timed out, written again
     f.port->feed("O");
-    f.setTicks(f.link->LastWrite + 7);  // the first writing's reply, owed, never comes
+    f.setTicks(f.link->LastWrite + 13);  // the first writing's reply, owed, never comes
     f.link->SendNext();
     f.port->feed("X");  // "sr" refused
     f.link->SendNext();
@@ -306,17 +310,19 @@ void LinkSuperSerialTest::owedReplyDropped()
 }
 
 // The first writing was lost: only one reply comes, and the next request waits
-// at most the request's own time-out from its last writing.
+// at most twice the request's own time-out from the later of its last writing
+// and the last byte received.
 void LinkSuperSerialTest::owedReplyNeverComes()
 {
     LinkFixture f;
     riWrittenTwiceBeforeSr(f);
-    const qint64 lastWrite = f.link->LastWrite;
+    const qint64 replied = f.link->LastWrite + 30;
+    f.setTicks(replied);
     f.port->feed(QByteArray("i") + QByteArray(15, 's'));
-    f.setTicks(lastWrite + 40);
+    f.setTicks(replied + 80);
     f.link->SendNext();
     QCOMPARE(f.port->writes().size(), 2);
-    f.setTicks(lastWrite + 41);
+    f.setTicks(replied + 81);
     f.link->SendNext();
     QCOMPARE(f.port->writes(), (QList<QByteArray>{"ri", "ri", "sr"}));
     QVERIFY(!f.link->Draining());
@@ -362,6 +368,145 @@ void LinkSuperSerialTest::owedRepliesOfThreeWritings()
     QCOMPARE(f.port->writes().last(), QByteArray("sr"));
     f.port->feed("O");
     QCOMPARE(f.events, (QStringList{"Succeeded rf", "Succeeded sr"}));
+}
+
+void LinkSuperSerialTest::owedReplyNearTimeOutEnd_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("next");  // "rf" answered with its own level, or the upload's next request
+    QTest::addColumn<int>("writings");
+    QTest::addColumn<int>("beforeEndMs");  // the late reply lands so long before the last writing's time-out ends
+    QTest::addColumn<int>("lagMs");        // each owed reply comes so long behind the one before
+    const QByteArray settings = QByteArray("i") + QByteArray(15, 's');
+    const QByteArray block = QByteArray("B10F") + QByteArray(16, '\x5a');
+    QTest::newRow("ri, 10 ms, 20 behind") << 4 << QByteArray("ri") << settings << QByteArray("rf") << 2 << 10 << 20;
+    QTest::newRow("ri, 30 ms, 60 behind") << 4 << QByteArray("ri") << settings << QByteArray("rf") << 2 << 30 << 60;
+    QTest::newRow("rf, 20 ms, 40 behind") << 4 << QByteArray("rf") << QByteArray("\x07") << QByteArray("rf") << 2 << 20 << 40;
+    QTest::newRow("ro, 10 ms, 30 behind") << 4 << QByteArray("ro") << QByteArray("o12345678") << QByteArray("rf") << 2 << 10 << 30;
+    QTest::newRow("wo, 30 ms, 40 behind") << 2 << QByteArray("wo\x00\x12\xd6\x87", 6) << QByteArray("O") << QByteArray("rf") << 2 << 30 << 40;
+    QTest::newRow("B, 20 ms, 60 behind") << 1 << block << QByteArray("\r") << block << 2 << 20 << 60;
+    QTest::newRow("B before E, 10 ms, 20 behind") << 1 << block << QByteArray("\r") << QByteArray("E") << 2 << 10 << 20;
+    QTest::newRow("ri, third writing") << 4 << QByteArray("ri") << settings << QByteArray("rf") << 3 << 20 << 40;
+}
+
+// The reply to the first writing lands just before the last writing's time-out
+// ends, and the owed replies come just after it: they are still dropped, not
+// judged as the next request's (a stale level, or a carriage return that
+// acknowledges the upload's next block or its end before the unit did).
+void LinkSuperSerialTest::owedReplyNearTimeOutEnd()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, next);
+    QFETCH(int, writings);
+    QFETCH(int, beforeEndMs);
+    QFETCH(int, lagMs);
+    LinkFixture f;
+    f.connectUnit();
+    QByteArray level;
+    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *p) {
+        if (p->Final == "rf")
+            level = p->Response;
+    });
+    f.link->AddPacket(type, request);
+    f.link->AddPacket(next == "rf" ? ReadBack : AckCR, next);
+    f.link->SendNext();
+    const int timeout = f.link->FailTime();
+    for (int i = 1; i < writings; ++i) {
+        f.setTicks(f.link->CurrentPacket->Sent + timeout + 1);
+        f.link->SendNext();
+    }
+    QCOMPARE(f.port->writes(), QList<QByteArray>(writings, request));
+    // Timer1 steps the link every few milliseconds meanwhile.
+    const auto runTo = [&f](qint64 ms) {
+        while (f.ms < ms) {
+            f.ms = qMin(ms, f.ms + 5);
+            f.link->SendNext();
+        }
+    };
+    const qint64 lastWriteMs = f.ms;
+    f.setTicks(f.link->LastWrite + timeout + 1);
+    const qint64 timeOutEnds = f.ms;
+    f.ms = lastWriteMs;
+    runTo(timeOutEnds - beforeEndMs);
+    f.port->feed(reply);
+    QCOMPARE(f.events, QStringList{"Succeeded " + QString::fromLatin1(request)});
+    for (int owed = writings - 1; owed > 0; --owed) {
+        QVERIFY(f.link->Draining());
+        runTo(f.ms + lagMs);
+        QCOMPARE(f.port->writes().size(), writings);  // nothing goes out while a reply is owed
+        f.port->feed(reply);
+    }
+    QVERIFY(!f.link->Draining());
+    QCOMPARE(f.port->bytesWaiting(), 0);
+    QCOMPARE(f.events.size(), 1);
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().size(), writings + 1);
+    QCOMPARE(f.port->writes().last(), next);
+    f.port->feed(next == "rf" ? QByteArray("\x09") : QByteArray("\r"));
+    QCOMPARE(f.events, (QStringList{"Succeeded " + QString::fromLatin1(request), "Succeeded " + QString::fromLatin1(next)}));
+    if (next == "rf")
+        QCOMPARE(level, QByteArray("\x09"));
+}
+
+// An owed reply whose head came and whose rest never does: the window ends
+// twice the time-out after that head, and the head goes with it rather than
+// being judged as the next request's reply.
+void LinkSuperSerialTest::windowEndDropsWhatWaits()
+{
+    LinkFixture f;
+    riWrittenTwiceBeforeSr(f);
+    f.port->feed(QByteArray("i") + QByteArray(15, 's'));
+    const qint64 headCame = f.link->LastWrite + 10;
+    f.setTicks(headCame);
+    f.port->feed("isss");
+    f.setTicks(headCame + 80);
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().size(), 2);
+    f.setTicks(headCame + 81);
+    f.link->SendNext();
+    QCOMPARE(f.port->writes(), (QList<QByteArray>{"ri", "ri", "sr"}));
+    QCOMPARE(f.port->bytesWaiting(), 0);
+    f.port->feed("O");
+    QCOMPARE(f.events, (QStringList{"Succeeded ri", "Succeeded sr"}));
+    QCOMPARE(f.link->retriedRequests(), QList<QByteArray>{"ri"});
+}
+
+// A head dropped at one time-out, with nothing more by the next: the second
+// time-out does not count it again, so the reply to the third writing is still
+// owed when the second writing's is accepted.
+void LinkSuperSerialTest::headCountedOnceOverTwoFails()
+{
+    LinkFixture f;
+    f.connectUnit();
+    QByteArray level;
+    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *p) {
+        if (p->Final == "rf")
+            level = p->Response;
+    });
+    f.link->AddPacket(ReadBack, "ro");
+    f.link->AddPacket(ReadBack, "rf");
+    f.link->SendNext();
+    f.port->feed("o1234");
+    for (int i = 0; i < 2; ++i) {
+        f.setTicks(f.link->CurrentPacket->Sent + 41);
+        f.link->SendNext();
+    }
+    QCOMPARE(f.port->writes(), (QList<QByteArray>{"ro", "ro", "ro"}));
+    f.port->feed("5678");      // the first writing's rest: dropped
+    f.port->feed("o87654321");  // the second writing's: the answer
+    QVERIFY(f.link->Draining());
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().size(), 3);
+    f.port->feed("o87654321");  // the third writing's: owed
+    f.link->SendNext();
+    QCOMPARE(f.port->writes().last(), QByteArray("rf"));
+    f.port->feed("\x09");
+    QCOMPARE(level, QByteArray("\x09"));
+    QCOMPARE(f.events, (QStringList{"Succeeded ro", "Succeeded rf"}));
 }
 
 void LinkSuperSerialTest::headDroppedAtTimeOut_data()
