@@ -220,7 +220,7 @@ bool SuperSerial::dropOwedReply()
     if (drop.kind == OwedReplies::Drop::Take)
         m_port->read(drop.length);
     else
-        m_port->readAll();
+        m_port->readAll();  // a reply that does not fit goes with whatever waits
     return true;
 }
 

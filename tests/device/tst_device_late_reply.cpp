@@ -1,8 +1,9 @@
-// The main window against a unit that answers one request after its time-out:
-// the link writes the request again, takes the late reply as its answer and
-// drops the reply to the second writing, so the canvas, the Settings page, the
-// back-light and the odometer still show what the unit holds, and Program with
-// nothing changed writes back exactly that.
+// The main window against a unit that answers one request after its time-out,
+// also just before the retry's own time-out ends, or every request so: the link
+// writes the request again, takes the late reply as its answer and drops the
+// reply to the second writing, so the canvas, the Settings page, the back-light
+// and the odometer still show what the unit holds, and Program with nothing
+// changed writes back exactly that.
 #include "DeviceUnitFixture.h"
 #include "KnownUnit.h"
 #include "UnitLayout.h"
@@ -61,6 +62,7 @@ private slots:
 
 private:
     static void checkShowsTheUnit(DeviceUnitFixture &f);
+    static void checkProgramChangedNothing(DeviceUnitFixture &f, const kv7sim::UnitState &before);
 };
 
 // The window shows what the unit holds, field for field.
@@ -84,6 +86,24 @@ void DeviceLateReplyTest::checkShowsTheUnit(DeviceUnitFixture &f)
     QCOMPARE(f.w->accodo->text(), QStringLiteral("9999.9"));
     QCOMPARE(f.w->BL->value(), 7);
     QCOMPARE(unit.backLight, 7);
+}
+
+// Program with nothing changed left the unit as it was, every back-light write
+// carried the unit's own level, and nothing was shown.
+void DeviceLateReplyTest::checkProgramChangedNothing(DeviceUnitFixture &f, const kv7sim::UnitState &before)
+{
+    const kv7sim::UnitState &after = f.sim->state();
+    QCOMPARE(after.settings, before.settings);
+    QCOMPARE(after.baseOdometerTenths, before.baseOdometerTenths);
+    QCOMPARE(after.accumulatedOdometerTenths, before.accumulatedOdometerTenths);
+    QCOMPARE(after.sensorTables, before.sensorTables);
+    QCOMPARE(after.analogTables, before.analogTables);
+    checkShowsTheUnit(f);
+    for (const QByteArray &r : f.log()) {
+        if (r.startsWith("wf"))
+            QCOMPARE(r, QByteArray("wf\x07"));
+    }
+    QVERIFY(f.messages.isEmpty());
 }
 
 void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs_data()
@@ -151,19 +171,7 @@ void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
     QVERIFY(f.waitForBatchEnd(10000));
     if (!programming.request.isEmpty())
         QVERIFY(received(f.log(), programming.request) >= 2);
-    const kv7sim::UnitState &after = f.sim->state();
-    QCOMPARE(after.settings, before.settings);
-    QCOMPARE(after.baseOdometerTenths, before.baseOdometerTenths);
-    QCOMPARE(after.accumulatedOdometerTenths, before.accumulatedOdometerTenths);
-    QCOMPARE(after.sensorTables, before.sensorTables);
-    QCOMPARE(after.analogTables, before.analogTables);
-    checkShowsTheUnit(f);
-
-    for (const QByteArray &r : f.log()) {
-        if (r.startsWith("wf"))
-            QCOMPARE(r, QByteArray("wf\x07"));
-    }
-    QVERIFY(f.messages.isEmpty());
+    checkProgramChangedNothing(f, before);
 }
 
 void DeviceLateReplyTest::slowUnitOnEveryReply_data()
@@ -202,18 +210,7 @@ void DeviceLateReplyTest::slowUnitOnEveryReply()
     const kv7sim::UnitState before = f.sim->state();
     f.w->WriteBtn->click();
     QVERIFY(f.waitForBatchEnd(30000));
-    const kv7sim::UnitState &after = f.sim->state();
-    QCOMPARE(after.settings, before.settings);
-    QCOMPARE(after.baseOdometerTenths, before.baseOdometerTenths);
-    QCOMPARE(after.accumulatedOdometerTenths, before.accumulatedOdometerTenths);
-    QCOMPARE(after.sensorTables, before.sensorTables);
-    QCOMPARE(after.analogTables, before.analogTables);
-    checkShowsTheUnit(f);
-    for (const QByteArray &r : f.log()) {
-        if (r.startsWith("wf"))
-            QCOMPARE(r, QByteArray("wf\x07"));
-    }
-    QVERIFY(f.messages.isEmpty());
+    checkProgramChangedNothing(f, before);
 }
 
 // The reply to the first writing never comes: the reply to the second is the

@@ -29,6 +29,14 @@ void riWrittenTwiceBeforeSr(LinkFixture &f)
     f.setTicks(f.link->CurrentPacket->Sent + 41);
     f.link->SendNext();
 }
+// Keeps the level of every "rf" the link accepts.
+void keepLevel(LinkFixture &f, QByteArray &level)
+{
+    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&level](Packet *p) {
+        if (p->Final == "rf")
+            level = p->Response;
+    });
+}
 } // namespace
 
 class LinkSuperSerialTest : public QObject
@@ -407,10 +415,7 @@ void LinkSuperSerialTest::owedReplyNearTimeOutEnd()
     LinkFixture f;
     f.connectUnit();
     QByteArray level;
-    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *p) {
-        if (p->Final == "rf")
-            level = p->Response;
-    });
+    keepLevel(f, level);
     f.link->AddPacket(type, request);
     f.link->AddPacket(next == "rf" ? ReadBack : AckCR, next);
     f.link->SendNext();
@@ -483,10 +488,7 @@ void LinkSuperSerialTest::headCountedOnceOverTwoFails()
     LinkFixture f;
     f.connectUnit();
     QByteArray level;
-    QObject::connect(f.link.get(), &SuperSerial::PacketSucceeded, [&](Packet *p) {
-        if (p->Final == "rf")
-            level = p->Response;
-    });
+    keepLevel(f, level);
     f.link->AddPacket(ReadBack, "ro");
     f.link->AddPacket(ReadBack, "rf");
     f.link->SendNext();
