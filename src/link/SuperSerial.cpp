@@ -320,8 +320,10 @@ void SuperSerial::Event_Error()
     // The port is unusable (a vanished adapter keeps reporting read errors until
     // it is closed): close it now, also while the firmware question holds Opened
     // False, so the answer finds the link closed.
-    if (Opened || m_port->isOpen())
+    if (Opened || m_port->isOpen()) {
         closeLink();
+        emit PortFailed();
+    }
 }
 
 void SuperSerial::Poll()

@@ -110,6 +110,9 @@ signals:
     // unanswered, or a layout batch was open: raised after Disconnected. Never
     // for a firmware upload cut off, which is remembered instead.
     void ChangesCutOff();
+    // The link closed because its port failed (a read or write error, a
+    // vanished adapter), not because anyone asked: raised after Disconnected.
+    void PortFailed();
 
 private:
     void closeLink();

@@ -360,6 +360,7 @@ public slots:
     void port_Change();
     void Sline_GaveUp(const Packet &p);
     void Sline_ChangesCutOff();
+    void Sline_PortFailed();
 private:
     // Timer1's body: poll while a reply is awaited, the busy notice, SendNext.
     void LinkStep();

@@ -37,6 +37,7 @@ void VOZErod::SetUpLink()
     connect(Sline, &SuperSerial::CallConnect, this, &VOZErod::Sline_CallConnect, unique);
     connect(Sline, &SuperSerial::GaveUp, this, &VOZErod::Sline_GaveUp, unique);
     connect(Sline, &SuperSerial::ChangesCutOff, this, &VOZErod::Sline_ChangesCutOff, unique);
+    connect(Sline, &SuperSerial::PortFailed, this, &VOZErod::Sline_PortFailed, unique);
     if (Timer1)
         connect(Timer1, &QTimer::timeout, this, &VOZErod::Timer1_Action, unique);
     if (Timer2)
@@ -119,6 +120,14 @@ void VOZErod::Sline_ChangesCutOff()
         MsgBox(QStringLiteral("The display was disconnected; the last changes may not have reached it "
                               "or been stored in it."));
     });
+}
+
+void VOZErod::Sline_PortFailed()
+{
+    // A unit plugged back in before the watcher's next check leaves the port
+    // count as the watcher last saw it: make that check scan all the same.
+    if (App::TheThread)
+        App::TheThread->CurPorts = -2;
 }
 
 // ---- connect button and timers

@@ -63,6 +63,9 @@ private slots:
     void gaveUpTellsTheUser();
     void connectionAttemptKeepsTheLayout_data();
     void connectionAttemptKeepsTheLayout();
+    void quickReplugIsFoundAgain_data();
+    void quickReplugIsFoundAgain();
+    void userDisconnectIsNotUndone();
 
 private:
     QTemporaryDir m_dir;
@@ -327,6 +330,78 @@ void LinkWindowTest::connectionAttemptKeepsTheLayout()
     if (opens)
         m_window->ConButton_Action();
     QVERIFY(!m_window->Sline->Opened);
+}
+
+// The unit is read back and the link has gone quiet.
+static bool connectedAndRead(VOZErod *window, kv7sim::SimUnit *sim, int ms)
+{
+    return waitFor([&] {
+        return window->Sline->isConnected && sim->requestLog().contains("rz") && !window->Sline->CurrentPacket
+               && window->Sline->Packets.isEmpty();
+    }, ms);
+}
+
+// Connects the simulated unit from the Com page, then starts the port watcher
+// at the given point of its cycle, having seen the current port count.
+static bool connectThenWatch(VOZErod *window, kv7sim::SimUnit *sim, int passesDone)
+{
+    window->port->setCurrentIndex(window->port->findText(QString::fromLatin1(kv7sim::SimUnit::LinkName)));
+    window->ConButton->click();
+    if (!connectedAndRead(window, sim, 10000))
+        return false;
+    App::TheThread = new BGThread;
+    App::TheThread->CurPorts = SerialPorts::Count();
+    App::TheThread->Count = passesDone;
+    App::TheThread->Run();
+    return true;
+}
+
+// A unit unplugged and plugged back in before the watcher's next check leaves
+// the port count as the watcher last saw it. The link closed because its port
+// failed, so the next check scans all the same and finds the unit again; where
+// that check comes while the unit is still out, the count has changed anyway.
+void LinkWindowTest::quickReplugIsFoundAgain_data()
+{
+    QTest::addColumn<int>("unplugAtPass");
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("early in the cycle, back after 300 ms") << 5 << 300;
+    QTest::newRow("early in the cycle, back after 700 ms") << 5 << 700;
+    QTest::newRow("mid-cycle, back after 500 ms") << 40 << 500;
+    QTest::newRow("mid-cycle, back after 700 ms") << 40 << 700;
+    QTest::newRow("check while unplugged, back after 300 ms") << 75 << 300;
+    QTest::newRow("check while unplugged, back after 700 ms") << 60 << 700;
+}
+
+void LinkWindowTest::quickReplugIsFoundAgain()
+{
+    QFETCH(int, unplugAtPass);
+    QFETCH(int, gapMs);
+    QVERIFY(connectThenWatch(m_window, m_sim, unplugAtPass));
+    m_sim->unplug();
+    QVERIFY(waitFor([&] { return !m_window->Sline->Opened; }, 2000));
+    QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected"));
+    m_sim->clearLog();
+    const QDeadlineTimer gap(gapMs);
+    QVERIFY(waitFor([&] { return gap.hasExpired(); }, gapMs + 1000));
+    QVERIFY(m_sim->start(m_dir.path()));
+    QVERIFY(connectedAndRead(m_window, m_sim, 8000));
+    QCOMPARE(m_sim->requestLog().value(0), QByteArray("VV"));
+    QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Connected"));
+}
+
+// A Disconnect the user chose keeps the watcher's own rule: with the port count
+// unchanged, no check connects again.
+void LinkWindowTest::userDisconnectIsNotUndone()
+{
+    QVERIFY(connectThenWatch(m_window, m_sim, 40));
+    m_window->ConButton->click();
+    QVERIFY(!m_window->Sline->Opened);
+    m_sim->clearLog();
+    // More than a whole cycle of the watcher, so a check ran.
+    const int start = App::TheThread->PassCount;
+    QVERIFY(waitFor([&] { return App::TheThread->PassCount > start + BGThread::kPassesPerCheck + 1; }, 10000));
+    QVERIFY(m_sim->requestLog().isEmpty());
+    QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected"));
 }
 
 QTEST_MAIN(LinkWindowTest)
