@@ -275,23 +275,27 @@ bool LayoutTransfer::Import(const QByteArray &image, const std::function<bool()>
 
     const bool erase = file->askErase == 1 && askErase && askErase();
     // The question and the erase wait; a read-back begun meanwhile leaves the
-    // kind lists half filled, and the layout's counts would come from them.
-    const auto readBegun = [this, error] {
-        if (!layoutBeingRead || !layoutBeingRead())
+    // kind lists half filled, and the layout's counts would come from them. One
+    // begun since the erase was queued refuses even when it is over: it filled
+    // the page again with the unit's layout, and the records would go on top.
+    const auto readBegun = [this, error](int readsBefore) {
+        if (m_readsBegun == readsBefore && (!layoutBeingRead || !layoutBeingRead()))
             return false;
         if (error)
             *error = QStringLiteral("The display's layout was being read; try again once it is shown.");
         return true;
     };
-    if (readBegun())
+    if (readBegun(m_readsBegun))
         return false;
     if (erase) {
+        const int readsBefore = m_readsBegun;
         if (emptyPanel)
             emptyPanel();
         ClearPage(true);
-        m_order.clear();
-        if (readBegun())
+        // Left as the read rebuilt it: the page shows the unit's layout again.
+        if (readBegun(readsBefore))
             return false;
+        m_order.clear();
     }
 
     OpenBracket();

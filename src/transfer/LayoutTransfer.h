@@ -58,6 +58,10 @@ public:
     int Generation() const { return m_generation; }
     void BreakOff() { ++m_generation; }
     bool BrokenOff(int generation) const;
+    // Told at the start of every read-back (never at a disconnect alone): an
+    // import stops after its erase once one has begun since, even one already
+    // over, which put the unit's layout back on the page the erase emptied.
+    void ReadBegun() { ++m_readsBegun; }
     // The object writes and totals still waiting on the link, dropped: a unit
     // that has just identified itself takes its read batch before any of them.
     void DropWaitingWrites();
@@ -88,7 +92,9 @@ public:
     // Imports a layout image onto the page on screen and sends the layout in one
     // bracket. The image is read and checked first: a damaged one changes
     // nothing and returns false with the reason in *error. askErase is asked
-    // (when the image wants the question) whether to clear the page first.
+    // (when the image wants the question) whether to clear the page first. A
+    // read-back running, or begun since the erase was queued, stops it after the
+    // erase (false, with the reason): the page holds what the read brought back.
     bool Import(const QByteArray &image, const std::function<bool()> &askErase, QString *error = nullptr);
 
     // Creates an object of the kind on the page on screen without sending it, or
@@ -122,5 +128,6 @@ private:
     SuperSerial &m_link;
     QList<DisplayObjectPtr> &m_order;
     int m_generation = 0;
+    int m_readsBegun = 0;
     int m_totalsOwed = 0;
 };

@@ -66,6 +66,7 @@ void VOZErod::beginReadBack()
 {
     // Work on the lists begun before the read counts nothing when it resumes.
     Transfer().BreakOff();
+    Transfer().ReadBegun();
     ++m_readsPending;
     ++m_settingsReadsPending;
     updatePageSelector();

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -26,6 +28,9 @@ QByteArray gaugeRecord(int x)
 
 const QByteArray kGraphRecord = bytes({5, 1, 2, 100, 40, 0, 0, 0, 100, 0, 50, 3, 4, 0});
 
+// What happens while an erase pauses.
+enum class Pause { ReadRunning, ReadOver, Disconnect };
+
 struct Asked
 {
     int times = 0;
@@ -33,6 +38,7 @@ struct Asked
     std::function<bool()> hook() { return [this] { ++times; return answer; }; }
 };
 } // namespace
+Q_DECLARE_METATYPE(Pause)
 
 class LayoutImportTest : public QObject
 {
@@ -208,25 +214,56 @@ private slots:
         QCOMPARE(f.lcd.gauges.size(), 2);
     }
 
-    // The erase pauses before its totals; a read-back begun meanwhile (a unit
-    // identifying itself) has the lists half filled when the erase ends: the
-    // records stay out, and nothing is counted from those lists.
-    void readBegunDuringTheEraseStopsTheImport()
+    // The erase pauses before its totals. A read-back begun meanwhile (a unit
+    // identifying itself, Read) has filled the lists again, or is filling them,
+    // when the erase ends: the records stay out, and nothing is counted from
+    // those lists. A link that only closes meanwhile stops nothing.
+    void eraseThenImportAcrossItsPause_data()
     {
+        QTest::addColumn<Pause>("pause");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("read begun, still running") << Pause::ReadRunning << true;
+        QTest::newRow("read begun and over") << Pause::ReadOver << true;
+        QTest::newRow("disconnect alone") << Pause::Disconnect << false;
+    }
+    void eraseThenImportAcrossItsPause()
+    {
+        QFETCH(Pause, pause);
+        QFETCH(bool, stops);
         TransferFixture f;
         auto g = f.add(f.lcd.gauges, 2, 1);
         auto other = f.add(f.lcd.gauges, 3, 1);
         f.order = {g};
-        int asked = 0;
-        // Not yet reading when the question is answered; reading from the erase's pause on.
-        f.transfer.layoutBeingRead = [&asked] { return ++asked > 1; };
+        bool reading = false;
+        f.transfer.layoutBeingRead = [&reading] { return reading; };
+        // The first reading of the clock after the question is the erase's pause.
+        bool erasing = false;
+        Clock::SetSource([&] {
+            if (std::exchange(erasing, false)) {
+                // As the window does when a read begins, and when the link closes.
+                f.transfer.BreakOff();
+                if (pause != Pause::Disconnect)
+                    f.transfer.ReadBegun();
+                reading = pause == Pause::ReadRunning;
+            }
+            return f.now += 17;
+        });
+        const auto yes = [&erasing] { return erasing = true; };
         QString error;
-        QVERIFY(!f.transfer.Import(bytes({2, 1, 1}) + gaugeRecord(30), [] { return true; }, &error));
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(f.lcd.gauges, (QList<std::shared_ptr<Gauge>>{other}));
-        QVERIFY(f.order.isEmpty());
-        // The erase's batch without its counts, and nothing of the import.
-        QCOMPARE(f.queued(), (QList<QByteArray>{"sl", ObjectPacket::For(*other, 1), "sr"}));
+        QCOMPARE(f.transfer.Import(bytes({2, 1, 1}) + gaugeRecord(30), yes, &error), !stops);
+        QCOMPARE(error.isEmpty(), !stops);
+        // The erase's batch goes without its counts.
+        const QList<QByteArray> erase{"sl", ObjectPacket::For(*other, 1), "sr"};
+        if (stops) {
+            QCOMPARE(f.lcd.gauges, (QList<std::shared_ptr<Gauge>>{other}));
+            QVERIFY(f.order.isEmpty());
+            QCOMPARE(f.queued(), erase);
+        } else {
+            QCOMPARE(f.lcd.gauges.size(), 2);
+            QCOMPARE(f.order.size(), 1);
+            QCOMPARE(f.queued().first(3), erase);
+            QCOMPARE(f.queued().last(2), (QList<QByteArray>{totals(2, 0, 0, 0, 0), "sr"}));
+        }
     }
 
     void busyFlagOnlyWithAUnit()
