@@ -127,7 +127,8 @@ private slots:
                 if (!cutDone && w->Transfer().ChangeUnderWay() && w->Sline->Packets.isEmpty()
                     && !w->Sline->CurrentPacket)
                     cutNow();
-                if (cutDone)
+                // An unplug is noticed a moment later: the pause holds until then.
+                if (cutDone && !w->Sline->Opened)
                     heldFor = -1;
             });
             inPause.start(5);
