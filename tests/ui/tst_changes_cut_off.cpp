@@ -47,8 +47,10 @@ private slots:
     }
     void cleanup()
     {
-        f.close();
         Clock::ResetSource();
+        realTime.invalidate();
+        heldAt = -1;
+        f.close();
     }
 
     void toldOnceWhenChangesAreCutOff_data()
@@ -113,23 +115,18 @@ private slots:
                 w->ConButton->click();
             cutDone = true;
         };
-        // Held, the program's clock keeps the change inside its totals pause
-        // until the link has been cut.
-        QElapsedTimer realTime;
-        realTime.start();
-        const qint64 clockBase = Clock::Milliseconds();
-        qint64 heldFor = -1;
-        Clock::SetSource([&] { return clockBase + (heldFor >= 0 ? heldFor : realTime.elapsed()); });
         QTimer inPause;
         if (at == kInTotalsPause) {
-            heldFor = realTime.elapsed();
+            // Held, the program's clock keeps the change inside its totals
+            // pause until the link has been cut.
+            holdClock(true);
             connect(&inPause, &QTimer::timeout, this, [&] {
                 if (!cutDone && w->Transfer().ChangeUnderWay() && w->Sline->Packets.isEmpty()
                     && !w->Sline->CurrentPacket)
                     cutNow();
                 // An unplug is noticed a moment later: the pause holds until then.
                 if (cutDone && !w->Sline->Opened)
-                    heldFor = -1;
+                    holdClock(false);
             });
             inPause.start(5);
         } else if (!at.isEmpty()) {
@@ -178,7 +175,21 @@ private slots:
     }
 
 private:
+    // The program's clock stands still while held, and runs on from there.
+    void holdClock(bool hold)
+    {
+        if (!realTime.isValid()) {
+            realTime.start();
+            clockBase = Clock::Milliseconds();
+            Clock::SetSource([this] { return clockBase + (heldAt >= 0 ? heldAt : realTime.elapsed()); });
+        }
+        heldAt = hold ? realTime.elapsed() : -1;
+    }
+
     LayoutWindowFixture f;
+    QElapsedTimer realTime;
+    qint64 clockBase = 0;
+    qint64 heldAt = -1;
 };
 
 QTEST_MAIN(ChangesCutOffTest)
