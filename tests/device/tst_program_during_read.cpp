@@ -185,6 +185,31 @@ private slots:
         checkUnitKept(f, unit);
     }
 
+    // A write cut short leaves the page as read: Program works again.
+    void programKeptAfterAWriteGaveUp()
+    {
+        DeviceUnitFixture f;
+        QVERIFY(f.open());
+        VOZErod *w = f.w;
+        f.connect();
+        QVERIFY(f.waitForBatchEnd());
+        stopAnsweringAt(f, "wi");
+        w->WriteBtn->click();
+        QVERIFY(f.waitFor([&] { return !f.messages.isEmpty(); }, 20000));
+        disconnect(f.sim.get(), nullptr, this, nullptr);
+        f.sim->setFaults({});
+        QCOMPARE(f.messages, QStringList{kGaveUp});
+        QVERIFY(w->Sline->isConnected);
+
+        f.messages.clear();
+        f.sim->clearLog();
+        w->WriteBtn->click();
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY(f.waitForSr(1, 10000));
+        QVERIFY(f.log().contains("ss"));
+        QVERIFY(f.messages.isEmpty());
+    }
+
     // Each identification starts over: a unit met with nothing but its
     // identification (here the programming mode Revert passes through) has
     // nothing of its settings on the page. With no unit connected Program
@@ -225,7 +250,7 @@ private slots:
     }
 
 private:
-    // From the first request at on, the unit answers nothing; the window's
+    // From the first request beginning at on, the unit answers nothing; the window's
     // clock jumps past the time-out of every try, so the link gives up at once.
     void stopAnsweringAt(DeviceUnitFixture &f, const QByteArray &at)
     {
@@ -234,7 +259,7 @@ private:
         clockBase = Clock::Milliseconds();
         Clock::SetSource([this] { return clockBase + realTime.elapsed() + skipped; });
         connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [this, &f, at](const QByteArray &request) {
-            if (request != at)
+            if (!request.startsWith(at))
                 return;
             f.sim->setFaults({.silent = true});
             QTimer::singleShot(0, this, [this] { skipped += 1000; });  // past its time-out
