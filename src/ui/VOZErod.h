@@ -285,6 +285,11 @@ public:
     // are applied (or the link gave up or closed): until then the Settings page
     // is half filled, and Program would send it.
     bool SettingsBeingRead() const { return m_settingsReadsPending > 0; }
+    // True once a read batch begun since the unit identified itself has applied
+    // every reply through "z", none of its requests given up; a later read cut
+    // short by a give-up or a closed link makes it false again. Until then the
+    // page holds fields never read, and Program would write them to the unit.
+    bool SettingsReadWhole() const { return m_settingsReadWhole; }
     void Options(int ecu); // Settings page rows and choosers for an engine computer type
     // Chooses row `index` of popup when it has that row (-1: none), else row 0.
     void ListSel(PopupMenu *popup, int index);
@@ -439,6 +444,7 @@ private:
     void endSettingsRead();
     int m_readsPending = 0;
     int m_settingsReadsPending = 0;
+    bool m_settingsReadWhole = false;
     int m_readGeneration = 0;
     bool m_wellDragStarted = false;  // the well's press has started its one drag
 public:

@@ -63,6 +63,9 @@ void VOZErod::Sline_PacketSucceeded(Packet *p)
 
 void VOZErod::HandshakeOutcome()
 {
+    // A unit new to the window, or the same one restarted: nothing on the
+    // Settings page has been read from it yet.
+    m_settingsReadWhole = false;
     // The auto-detection keeps this port.
     if (Spec::Detecting)
         Spec::Detected = true;

@@ -82,14 +82,19 @@ void VOZErod::endReadBack(int generation)
 
 void VOZErod::endSettingsRead()
 {
-    if (m_settingsReadsPending > 0)
+    if (m_settingsReadsPending > 0) {
         --m_settingsReadsPending;
+        m_settingsReadWhole = true;
+    }
 }
 
 void VOZErod::dropReadBacks()
 {
     // The reads still queued went with the link's queue: none will come.
     ++m_readGeneration;
+    // A settings read cut short leaves fields on the page the unit never sent.
+    if (m_settingsReadsPending > 0)
+        m_settingsReadWhole = false;
     m_readsPending = 0;
     m_settingsReadsPending = 0;
     updatePageSelector();

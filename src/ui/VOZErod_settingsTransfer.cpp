@@ -73,6 +73,14 @@ void VOZErod::WriteBtn_Action()
                               "are shown."));
         return;
     }
+    // Fields the unit never sent hold whatever the page showed before (a stale
+    // level, blank odometer fields, tables never read): Program would overwrite
+    // the unit's own values with them.
+    if (Sline->isConnected && !SettingsReadWhole()) {
+        MsgBox(QStringLiteral("The settings were not all read from the display. Press Read first, then "
+                              "Program once they are shown."));
+        return;
+    }
     WriteSettings();
 }
 

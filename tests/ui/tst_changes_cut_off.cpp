@@ -1,13 +1,18 @@
 // A disconnect or an unplug that cuts off changes on their way to the unit is
-// told once, as a give-up is; one with nothing but reads or an identification
-// on the way, or nothing at all, stays silent.
+// told once, as a give-up is, also while a change pauses before its totals with
+// all it queued answered; one with nothing but reads, an identification or a
+// back-light write (the link's probe) on the way, or nothing at all, stays silent.
 #include "LayoutWindowFixture.h"
 
+#include "app/Clock.h"
 #include "app/Resources.h"
 #include "transfer/LayoutFile.h"
+#include "transfer/LayoutTransfer.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -17,7 +22,12 @@ namespace {
 const QString kChangesCutOff =
     QStringLiteral("The display was disconnected; the last changes may not have reached it or been stored in it.");
 
-enum class Work { Nothing, Program, Template, Import, Read, Identify };
+// A cut with no request to wait for (an empty "at") comes right after the work
+// is queued; this one comes while the work pauses before its totals, everything
+// it queued so far answered.
+const QByteArray kInTotalsPause = QByteArrayLiteral("(totals pause)");
+
+enum class Work { Nothing, Program, Template, Import, Read, Identify, BackLight };
 enum class Cut { DisconnectButton, Unplug };
 } // namespace
 Q_DECLARE_METATYPE(Work)
@@ -35,7 +45,13 @@ private slots:
         QVERIFY(f.connectToSim());
         f.messages.clear();
     }
-    void cleanup() { f.close(); }
+    void cleanup()
+    {
+        Clock::ResetSource();
+        realTime.invalidate();
+        heldAt = -1;
+        f.close();
+    }
 
     void toldOnceWhenChangesAreCutOff_data()
     {
@@ -58,6 +74,9 @@ private slots:
             {"template, at its totals", Work::Template, "ws", true},
             {"import, at its bracket", Work::Import, "sl", true},
             {"import, at its object", Work::Import, "wg", true},
+            {"import, inside its totals pause", Work::Import, kInTotalsPause.constData(), true},
+            {"back-light, queued", Work::BackLight, "", false},
+            {"back-light, at its write", Work::BackLight, "wf", false},
             {"nothing pending", Work::Nothing, "", false},
             {"Read, at its settings", Work::Read, "ri", false},
             {"Read, at its layout", Work::Read, "rg", false},
@@ -96,7 +115,21 @@ private slots:
                 w->ConButton->click();
             cutDone = true;
         };
-        if (!at.isEmpty()) {
+        QTimer inPause;
+        if (at == kInTotalsPause) {
+            // Held, the program's clock keeps the change inside its totals
+            // pause until the link has been cut.
+            holdClock(true);
+            connect(&inPause, &QTimer::timeout, this, [&] {
+                if (!cutDone && w->Transfer().ChangeUnderWay() && w->Sline->Packets.isEmpty()
+                    && !w->Sline->CurrentPacket)
+                    cutNow();
+                // An unplug is noticed a moment later: the pause holds until then.
+                if (cutDone && !w->Sline->Opened)
+                    holdClock(false);
+            });
+            inPause.start(5);
+        } else if (!at.isEmpty()) {
             connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
                 if (cutDone || !request.startsWith(at))
                     return;
@@ -109,7 +142,7 @@ private slots:
         }
 
         switch (work) {
-        case Work::Nothing: cutNow(); break;
+        case Work::Nothing: break;
         case Work::Program:
             w->Pages->setCurrentIndex(0);
             w->WriteBtn->click();
@@ -128,7 +161,10 @@ private slots:
         }
         case Work::Read: w->ReadBtn->click(); break;
         case Work::Identify: w->ConButton->click(); break;
+        case Work::BackLight: w->BL->setValue(w->BL->value() == 15 ? 14 : 15); break;
         }
+        if (at.isEmpty())
+            cutNow();
         QVERIFY(f.waitFor([&] { return cutDone && !w->Sline->Opened; }));
         // Whatever was still to be queued meets a closed link; the message is deferred.
         QVERIFY(f.waitFor([&] { return !Spec::WaitR && w->Sline->Packets.isEmpty(); }));
@@ -139,7 +175,21 @@ private slots:
     }
 
 private:
+    // The program's clock stands still while held, and runs on from there.
+    void holdClock(bool hold)
+    {
+        if (!realTime.isValid()) {
+            realTime.start();
+            clockBase = Clock::Milliseconds();
+            Clock::SetSource([this] { return clockBase + (heldAt >= 0 ? heldAt : realTime.elapsed()); });
+        }
+        heldAt = hold ? realTime.elapsed() : -1;
+    }
+
     LayoutWindowFixture f;
+    QElapsedTimer realTime;
+    qint64 clockBase = 0;
+    qint64 heldAt = -1;
 };
 
 QTEST_MAIN(ChangesCutOffTest)

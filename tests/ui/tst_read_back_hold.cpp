@@ -1,7 +1,7 @@
 // The read batch holds the editor: whatever the user does while the unit's
 // layout is being read back into the canvas, against a unit that answers late,
 // the unit ends holding every object of every page and the canvas shows them.
-// A read cut off by a give-up frees the editor at once.
+// A read cut off by a give-up or a disconnect frees the editor at once.
 #include "LayoutWindowFixture.h"
 #include "app/TestShard.h"
 
@@ -22,6 +22,8 @@
 
 namespace {
 enum class Start { Revert, Read, Connect };
+// How a read is cut short: the unit stops answering, or the user disconnects.
+enum class Cut { GiveUp, Disconnect };
 enum class Action { ArrowKey, ArrowKeySelected, PaletteDrop, ClearAll, ClearPage, PageChange, Import };
 // When the action fires around the unit's identification: once "VV" is queued,
 // as the unit receives it, or as the unit receives the request after it.
@@ -30,6 +32,7 @@ enum class Moment { Before, At, After };
 Q_DECLARE_METATYPE(Start)
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Cut)
 
 class ReadBackHoldTest : public QObject
 {
@@ -40,6 +43,7 @@ private slots:
         if (TestShard::CaseRunsElsewhere())
             QSKIP("This case runs in another process of this test.");
         MenuBar1::instance();
+        f.messages.clear();
         QVERIFY(f.open());
         ConfirmWin::SetAnswerForTests([](const QString &) { return false; });
         QVERIFY(f.connectToSim());
@@ -297,24 +301,49 @@ private slots:
         QCOMPARE(f.sim->state().layout.texts.records.first(), ObjectRecord::ForTxt(*f.window->TheLCD->txts.first(), 1));
     }
 
-    void giveUpDuringTheReadLeavesTheCanvasUsable()
+    void readCutShortLeavesTheEditorUsable_data()
     {
-        // The unit stops answering at the texts; the link tries again, then
-        // gives the request up and drops the rest of the batch.
-        connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [this](const QByteArray &request) {
-            if (request == "rt")
+        QTest::addColumn<Cut>("cut");
+        QTest::newRow("give-up") << Cut::GiveUp;
+        QTest::newRow("Disconnect") << Cut::Disconnect;
+    }
+    void readCutShortLeavesTheEditorUsable()
+    {
+        QFETCH(Cut, cut);
+        // At the texts the unit stops answering (the link tries again, then
+        // gives the request up and drops the rest of the batch), or the user
+        // disconnects.
+        bool reached = false;
+        connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
+            if (reached || request != "rt")
+                return;
+            reached = true;
+            if (cut == Cut::GiveUp)
                 f.sim->setFaults({.silent = true});
+            else
+                QTimer::singleShot(0, this, [this] { f.window->ConButton_Action(); });
         });
         f.window->KT1->Button(QStringLiteral("Revert"))->click();
-        QVERIFY(f.waitFor([this] { return f.sim->faults().silent; }));
-        QVERIFY(f.window->LayoutBeingRead());
-        QVERIFY(!f.window->Page->isEnabled());
-        QVERIFY(f.waitFor([this] { return !f.messages.isEmpty(); }, 60000));
+        QVERIFY(f.waitFor([&] { return reached; }));
+        if (cut == Cut::GiveUp) {
+            QVERIFY(f.window->LayoutBeingRead());
+            QVERIFY(!f.window->Page->isEnabled());
+            QVERIFY(f.waitFor([this] { return !f.messages.isEmpty(); }, 60000));
+        } else {
+            QVERIFY(f.waitFor([this] { return !f.window->Sline->Opened; }));
+        }
         disconnect(f.sim.get(), nullptr, this, nullptr);
         f.sim->setFaults({});
         QVERIFY(f.waitIdle());
+        // Free at once, connected or not.
         QVERIFY(!f.window->LayoutBeingRead());
         QVERIFY(f.window->Page->isEnabled());
+        if (cut == Cut::Disconnect) {
+            QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+            // Connected again, the unit's own read ends whatever the cut-off one held.
+            QVERIFY(f.connectToSim());
+            QVERIFY(!f.window->LayoutBeingRead());
+        }
         QVERIFY(f.window->Sline->isConnected);
 
         // The canvas takes a drop again, and the unit gets the new text.
@@ -326,8 +355,21 @@ private slots:
         QVERIFY(f.waitIdle());
         QCOMPARE(f.sim->state().layout.texts.count, int(texts + 1));
         // The page selector changes the page shown again.
+        f.choosePage(0);
         QTest::keyClick(f.window->Page, Qt::Key_Down);
         QCOMPARE(f.window->Page->currentIndex(), 1);
+        // The layout toolbar acts again: Save Layout reaches the unit.
+        f.sim->clearLog();
+        f.window->KT1->Button(QStringLiteral("Save"))->click();
+        QVERIFY(f.waitIdle());
+        QVERIFY(f.requests().contains("sg"));
+        if (cut == Cut::Disconnect) {
+            // So does Program, once the new connection's read is complete.
+            f.window->WriteBtn->click();
+            QVERIFY(f.waitFor([this] { return f.requests().contains("ss"); }));
+            QVERIFY(f.waitIdle());
+            QVERIFY(f.messages.isEmpty());
+        }
     }
 
 private:
