@@ -1,0 +1,51 @@
+#pragma once
+// What takes the mouse from a press on the canvas without the canvas seeing the
+// release: each runs the way the user meets it and ends with Escape, the
+// button having been let go over it.
+#include "app/ModalDialogGuard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QShortcut>
+#include <QTimer>
+#include <QtTest>
+
+namespace mousetakers {
+
+enum class Taker { Dialog, Menu };
+
+// A modal dialog, or a menu popping up, answered with Escape once it shows.
+inline void run(Taker taker)
+{
+    if (taker == Taker::Dialog) {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        const ModalDialogGuard::Expected closedHere;
+        dialog.exec();
+    } else {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Duplicate"));
+        QTimer::singleShot(0, &menu, [&menu] { QTest::keyClick(&menu, Qt::Key_Escape); });
+        menu.exec(QPoint(10, 10));
+    }
+}
+
+// A shortcut of the program opening the taker (Ctrl+S, Ctrl+O, Alt+E).
+class Shortcut
+{
+public:
+    Shortcut(QWidget *owner, const QKeySequence &keys, Taker taker)
+        : m_shortcut(new QShortcut(keys, owner, [taker] { run(taker); }, Qt::ApplicationShortcut))
+    {
+    }
+    ~Shortcut() { delete m_shortcut.data(); }
+    Shortcut(const Shortcut &) = delete;
+    Shortcut &operator=(const Shortcut &) = delete;
+
+private:
+    QPointer<QShortcut> m_shortcut;
+};
+
+} // namespace mousetakers
