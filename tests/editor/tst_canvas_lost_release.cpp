@@ -7,9 +7,6 @@
 #include "editor/EditorGeometry.h"
 #include "transfer/ObjectPacket.h"
 
-#include <QDropEvent>
-#include <QMimeData>
-
 using namespace editortest;
 using mousetakers::Taker;
 
@@ -45,13 +42,14 @@ struct Gauges
 QPoint handle(const Gauge &g)
 {
     using namespace EditorGeometry;
-    return {HandleX(g.x, g.radius, g.dragpoint) * 3 + 1, HandleY(g.y, g.radius, g.dragpoint) * 3 + 1};
+    return {HandleX(g.x, g.radius, g.dragpoint) * kPreviewScale + 1,
+            HandleY(g.y, g.radius, g.dragpoint) * kPreviewScale + 1};
 }
 
-// Opens what takes the mouse, the way the row names it.
+// Opens what takes the mouse, the way the row names it: a shortcut's dialog
+// (Ctrl+S, Ctrl+O) or menu (Alt+E), or a box that deferred work opens.
 void takeTheMouse(Fixture &f, const QString &how)
 {
-    const Qt::Key key = how == QLatin1String("Ctrl+S") ? Qt::Key_S : how == QLatin1String("Ctrl+O") ? Qt::Key_O : Qt::Key_E;
     if (how == QLatin1String("deferred box")) {
         bool closed = false;
         Waits::Defer([&closed] {
@@ -64,9 +62,10 @@ void takeTheMouse(Fixture &f, const QString &how)
     // Shortcuts work in the active window.
     f.lcd->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.lcd.get()));
-    const bool menu = how == QLatin1String("Alt+E");
-    const mousetakers::Shortcut shortcut(f.lcd.get(), QKeySequence(how), menu ? Taker::Menu : Taker::Dialog);
-    QTest::keyClick(f.lcd.get(), key, menu ? Qt::AltModifier : Qt::ControlModifier);
+    const QKeyCombination keys = QKeySequence(how)[0];
+    const bool menu = keys.keyboardModifiers() == Qt::AltModifier;
+    const mousetakers::Shortcut shortcut(f.lcd.get(), QKeySequence(keys), menu ? Taker::Menu : Taker::Dialog);
+    QTest::keyClick(f.lcd.get(), keys.key(), keys.keyboardModifiers());
 }
 } // namespace
 
@@ -211,12 +210,7 @@ void CanvasLostReleaseTest::paletteDropAfterALostRelease()
     QCOMPARE(f.traffic(), QByteArrayList{ObjectPacket::For(*g.first, 1)});
     f.forget();
 
-    QMimeData data;
-    data.setData(QStringLiteral("item"), "Bar");
-    QDragMoveEvent over(QPoint(60, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    f.editor->dragMove(over);
-    QDropEvent drop(QPointF(60, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    f.editor->drop(drop);
+    dropItem(f, "Bar", 60, 300);
     QTRY_COMPARE(f.lcd->bars.size(), 1);
     f.drain();
     // One batch: the bracket, the bar, the totals.
