@@ -3,6 +3,8 @@
 // release: each runs the way the user meets it and ends with Escape, the
 // button having been let go over it.
 #include "app/ModalDialogGuard.h"
+#include "display/Gauge.h"
+#include "editor/EditorGeometry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,6 +32,14 @@ inline void run(Taker taker)
         QTimer::singleShot(0, &menu, [&menu] { QTest::keyClick(&menu, Qt::Key_Escape); });
         menu.exec(QPoint(10, 10));
     }
+}
+
+// The canvas screen point over a gauge's handle where it is now, to press on.
+inline QPoint handle(const Gauge &g)
+{
+    using namespace EditorGeometry;
+    return {HandleX(g.x, g.radius, g.dragpoint) * kPreviewScale + 1,
+            HandleY(g.y, g.radius, g.dragpoint) * kPreviewScale + 1};
 }
 
 // A shortcut of the program opening the taker (Ctrl+S, Ctrl+O, Alt+E).

@@ -4,10 +4,10 @@
 #include "EditorFixture.h"
 #include "MouseTakers.h"
 
-#include "editor/EditorGeometry.h"
 #include "transfer/ObjectPacket.h"
 
 using namespace editortest;
+using mousetakers::handle;
 using mousetakers::Taker;
 
 class CanvasLostReleaseTest : public QObject
@@ -37,14 +37,6 @@ struct Gauges
     std::shared_ptr<Gauge> first;
     std::shared_ptr<Gauge> second;
 };
-
-// The screen point over a gauge's handle where it is now.
-QPoint handle(const Gauge &g)
-{
-    using namespace EditorGeometry;
-    return {HandleX(g.x, g.radius, g.dragpoint) * kPreviewScale + 1,
-            HandleY(g.y, g.radius, g.dragpoint) * kPreviewScale + 1};
-}
 
 // Opens what takes the mouse, the way the row names it: a shortcut's dialog
 // (Ctrl+S, Ctrl+O) or menu (Alt+E), or a box that deferred work opens.
