@@ -191,12 +191,7 @@ void CanvasEventsTest::lostMouseEndsThePressOnce()
     if (taker == QLatin1String("dialog")) {
         mousetakers::run(mousetakers::Taker::Dialog);
     } else if (taker == QLatin1String("deferred")) {
-        bool closed = false;
-        QTimer::singleShot(0, &lcd, [&closed] {
-            mousetakers::run(mousetakers::Taker::Dialog);
-            closed = true;
-        });
-        QTRY_VERIFY(closed);
+        QVERIFY(mousetakers::runDeferredBox());
     } else if (taker == QLatin1String("menu")) {
         mousetakers::run(mousetakers::Taker::Menu);
     } else if (taker == QLatin1String("window")) {
@@ -234,12 +229,7 @@ void CanvasEventsTest::lossDuringAPressIsJudgedAfterIt()
     // The press waits; deferred work opens a box meanwhile, then the user,
     // button still held, moves on the canvas.
     editor.duringPress = [&] {
-        bool closed = false;
-        QTimer::singleShot(0, &lcd, [&closed] {
-            mousetakers::run(mousetakers::Taker::Dialog);
-            closed = true;
-        });
-        QTRY_VERIFY(closed);
+        QVERIFY(mousetakers::runDeferredBox());
         sendMouse(&lcd, QEvent::MouseMove, 2);
     };
     sendMouse(&lcd, QEvent::MouseButtonPress, 1);

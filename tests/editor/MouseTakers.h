@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace mousetakers {
 
 enum class Taker { Dialog, Menu };
@@ -32,6 +34,18 @@ inline void run(Taker taker)
         QTimer::singleShot(0, &menu, [&menu] { QTest::keyClick(&menu, Qt::Key_Escape); });
         menu.exec(QPoint(10, 10));
     }
+}
+
+// A box that work deferred to the event loop opens by itself; true once it has
+// been answered and closed.
+inline bool runDeferredBox()
+{
+    const auto closed = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [closed] {
+        run(Taker::Dialog);
+        *closed = true;
+    });
+    return QTest::qWaitFor([closed] { return *closed; });
 }
 
 // The canvas screen point over a gauge's handle where it is now, to press on.

@@ -43,12 +43,7 @@ struct Gauges
 void takeTheMouse(Fixture &f, const QString &how)
 {
     if (how == QLatin1String("deferred box")) {
-        bool closed = false;
-        Waits::Defer([&closed] {
-            mousetakers::run(Taker::Dialog);
-            closed = true;
-        });
-        QTRY_VERIFY(closed);
+        QVERIFY(mousetakers::runDeferredBox());
         return;
     }
     // Shortcuts work in the active window.

@@ -52,12 +52,7 @@ private slots:
             QVERIFY(QApplication::activePopupWidget());
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
         } else {
-            bool closed = false;
-            Waits::Defer([&closed] {
-                mousetakers::run(mousetakers::Taker::Dialog);
-                closed = true;
-            });
-            QVERIFY(f.waitFor([&closed] { return closed; }));
+            QVERIFY(mousetakers::runDeferredBox());
         }
         // Still held after Escape, moved and let go over the canvas: nothing more.
         QTest::mouseMove(lcd, start + QPoint(60, 30));
