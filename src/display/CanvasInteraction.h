@@ -11,8 +11,12 @@ class QMouseEvent;
 //
 // The canvas already keeps the press/drag contract: a double-click arrives as a
 // press; a press claims its moves and its release only when mousePress returns
-// true; while mousePress runs (it may wait) every later mouse event, presses
-// included, is queued and replayed in order after it returns.
+// true; while one of the three mouse handlers runs (mousePress may wait) every
+// later mouse event, presses included, is queued and replayed in order after it
+// returns, and so is the loss of the mouse described next. A claimed press
+// ends exactly once: when a modal window, a popup or another window takes the
+// mouse, or a new press comes first, the canvas sends mouseRelease itself at
+// the last point it saw, and drops that press's later moves and release.
 class CanvasInteraction
 {
 public:

@@ -3,6 +3,7 @@
 #include "display/DataItemLabels.h"
 #include "display/Preview.h"
 
+#include <QApplication>
 #include <QPainter>
 
 LCD::LCD(QWidget *parent)
@@ -15,9 +16,16 @@ LCD::LCD(QWidget *parent)
     // focus where it was.
     setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
+    // A modal window or a popup anywhere in the program takes the mouse from a
+    // press on the canvas without telling it.
+    qApp->installEventFilter(this);
 }
 
-LCD::~LCD() = default;
+LCD::~LCD()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
 
 void LCD::setCurrentPageSource(std::function<int()> source)
 {

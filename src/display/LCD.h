@@ -50,7 +50,11 @@ public:
     void setCurrentPageSource(std::function<int()> source);
     int CurrentPage() const;
 
-    void setInteraction(CanvasInteraction *interaction) { m_interaction = interaction; }
+    void setInteraction(CanvasInteraction *interaction)
+    {
+        m_interaction = interaction;
+        m_pressClaimed = false; // an open press belonged to the editor replaced
+    }
     CanvasInteraction *interaction() const { return m_interaction; }
 
     // Redraws the page on screen into a new FinalPic and shows it.
@@ -93,14 +97,30 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Watches the application for whatever takes the mouse from an open press.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void routeMouse(QMouseEvent *event);
+    // Handles event (null: the press lost the mouse), then everything queued
+    // meanwhile, in order.
+    void handleInOrder(QMouseEvent *event);
     void handleMouse(QMouseEvent &event);
+    // A modal window, a popup or another window took the mouse: the open press
+    // will see no release of its own.
+    void mouseLost();
+    // Ends the open claimed press as a release at its last position.
+    void endOpenPress();
 
     std::function<int()> m_currentPage;
     CanvasInteraction *m_interaction = nullptr;
-    bool m_pressRunning = false;      // a press handler is on the stack
-    bool m_pressClaimed = false;      // the last press claimed its moves and release
+    bool m_handling = false;     // a mouse handler of the canvas is on the stack
+    bool m_pressClaimed = false; // a press that claimed its moves and release is open
+    Qt::MouseButton m_pressButton = Qt::NoButton; // the open press's button and last point
+    QPointF m_lastPos;
+    QPointF m_lastGlobalPos;
+    Qt::KeyboardModifiers m_lastModifiers;
+    // Mouse events that came while a handler ran; a null entry marks where the
+    // mouse was lost.
     std::deque<std::unique_ptr<QMouseEvent>> m_queuedMouse;
 };

@@ -3,6 +3,7 @@
 // arriving while a press handler runs are replayed after it, in order.
 #include "display/CanvasInteraction.h"
 #include "display/LCD.h"
+#include "editor/MouseTakers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,6 +64,10 @@ private slots:
     void doubleClickIsAPress();
     void eventsDuringAPressAreReplayedInOrder();
     void keysAndEditActionsReachTheEditor();
+    void lostMouseEndsThePressOnce_data();
+    void lostMouseEndsThePressOnce();
+    void lossDuringAPressIsJudgedAfterIt_data();
+    void lossDuringAPressIsJudgedAfterIt();
 };
 
 void CanvasEventsTest::withoutEditorNothingHappens()
@@ -152,6 +157,84 @@ void CanvasEventsTest::keysAndEditActionsReachTheEditor()
     QVERIFY(lcd.EditClearPage_Action());
     QCOMPARE(editor.calls, (QStringList{QStringLiteral("key %1").arg(int(Qt::Key_Left)), "clear",
                                         "duplicate", "clearPage"}));
+}
+
+void CanvasEventsTest::lostMouseEndsThePressOnce_data()
+{
+    QTest::addColumn<QString>("taker");
+    QTest::addColumn<QStringList>("expected");
+    // The press's own release, and the moves of the button still held after,
+    // never count: the press ended once already.
+    const QStringList lost = {"press 1", "press done", "move 2", "release 2", "press 5", "press done", "release 5"};
+    QTest::newRow("modal dialog") << "dialog" << lost;
+    QTest::newRow("dialog opened by deferred work") << "deferred" << lost;
+    QTest::newRow("menu") << "menu" << lost;
+    QTest::newRow("another window activated") << "window" << lost;
+    QTest::newRow("a new press") << "press"
+                                 << QStringList{"press 1", "press done", "move 2",    "release 2",
+                                                "press 9", "press done", "move 3",    "release 4",
+                                                "press 5", "press done", "release 5"};
+}
+
+void CanvasEventsTest::lostMouseEndsThePressOnce()
+{
+    QFETCH(QString, taker);
+    QFETCH(QStringList, expected);
+    LCD lcd;
+    RecordingEditor editor;
+    lcd.setInteraction(&editor);
+    lcd.show();
+    lcd.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&lcd));
+    sendMouse(&lcd, QEvent::MouseButtonPress, 1);
+    sendMouse(&lcd, QEvent::MouseMove, 2);
+    if (taker == QLatin1String("dialog")) {
+        mousetakers::run(mousetakers::Taker::Dialog);
+    } else if (taker == QLatin1String("deferred")) {
+        QVERIFY(mousetakers::runDeferredBox());
+    } else if (taker == QLatin1String("menu")) {
+        mousetakers::run(mousetakers::Taker::Menu);
+    } else if (taker == QLatin1String("window")) {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    } else {
+        sendMouse(&lcd, QEvent::MouseButtonPress, 9);
+    }
+    sendMouse(&lcd, QEvent::MouseMove, 3);
+    sendMouse(&lcd, QEvent::MouseButtonRelease, 4);
+    sendMouse(&lcd, QEvent::MouseButtonPress, 5);
+    sendMouse(&lcd, QEvent::MouseButtonRelease, 5);
+    QCOMPARE(editor.calls, expected);
+}
+
+void CanvasEventsTest::lossDuringAPressIsJudgedAfterIt_data()
+{
+    QTest::addColumn<bool>("claim");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("claimed: ends at the press point") << true << QStringList{"press 1", "press done", "release 1"};
+    QTest::newRow("not claimed: nothing to end") << false << QStringList{"press 1", "press done"};
+}
+
+void CanvasEventsTest::lossDuringAPressIsJudgedAfterIt()
+{
+    QFETCH(bool, claim);
+    QFETCH(QStringList, expected);
+    LCD lcd;
+    RecordingEditor editor;
+    editor.claim = claim;
+    lcd.setInteraction(&editor);
+    lcd.show();
+    // The press waits; deferred work opens a box meanwhile, then the user,
+    // button still held, moves on the canvas.
+    editor.duringPress = [&] {
+        QVERIFY(mousetakers::runDeferredBox());
+        sendMouse(&lcd, QEvent::MouseMove, 2);
+    };
+    sendMouse(&lcd, QEvent::MouseButtonPress, 1);
+    sendMouse(&lcd, QEvent::MouseButtonRelease, 3);
+    QCOMPARE(editor.calls, expected);
 }
 
 QTEST_MAIN(CanvasEventsTest)

@@ -14,6 +14,8 @@
 #include "transfer/LayoutTransfer.h"
 
 #include <QByteArrayList>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QtTest>
@@ -184,5 +186,19 @@ struct Fixture
     QStringList messages;
     std::function<void(const QByteArray &)> onStep;
 };
+
+// A palette drop at canvas screen pixels (x, y), handed to the canvas's drop
+// handler, then the event loop for the deferred work.
+inline void dropItem(Fixture &f, const QByteArray &item, int x, int y, const QString &type = QStringLiteral("item"))
+{
+    QMimeData data;
+    data.setData(type, item);
+    QDragMoveEvent over(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    f.editor->dragMove(over);
+    QDropEvent drop(QPointF(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    f.editor->drop(drop);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
 
 } // namespace editortest

@@ -3,26 +3,9 @@
 
 #include "editor/EditorGeometry.h"
 
-#include <QDropEvent>
-#include <QMimeData>
-
 using namespace editortest;
 
 namespace {
-// A palette drop at canvas screen pixels (x, y), handed to the canvas's drop
-// handler, then the event loop for the deferred work.
-void dropItem(Fixture &f, const QByteArray &item, int x, int y, const QString &type = QStringLiteral("item"))
-{
-    QMimeData data;
-    data.setData(type, item);
-    QDragMoveEvent over(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    f.editor->dragMove(over);
-    QDropEvent drop(QPointF(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    f.editor->drop(drop);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 int count(const Fixture &f, ObjKind kind)
 {
     return f.editor->Count(kind);
