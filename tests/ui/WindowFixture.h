@@ -4,6 +4,7 @@
 #include "platform/SerialPortList.h"
 #include "ui/VOZErod.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -40,6 +41,13 @@ inline void Close()
 {
     delete VOZErod::existing();
     Waits::ResetForTests();
+}
+
+// The keyboard is on no control: nowhere, or on a container that answers no key.
+inline bool KeyboardOnNoControl()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return !focus || focus->focusPolicy() == Qt::NoFocus;
 }
 
 // Left/top of a widget in the window's content area, and its size.
