@@ -51,13 +51,18 @@ void KeyboardRest::Rest()
 
 void KeyboardRest::focusChanged(QWidget *old, QWidget *now)
 {
+    if (!now || !m_window || !m_window->isVisible() || now->window() != m_window)
+        return;
     // Qt moves the keyboard on by itself when the control holding it is hidden
     // or disabled; a Tab or a click starts from a control still usable. An open
     // list or menu is a window of its own: closed, it gives the keyboard back to
     // the control that opened it, which keeps it.
-    if (!old || !now || !m_window || !m_window->isVisible() || old->window() != m_window
-        || now->window() != m_window)
-        return;
-    if (!old->isVisible() || !old->isEnabled())
+    const bool handedOn = old && old->window() == m_window && (!old->isVisible() || !old->isEnabled());
+    // The canvas takes the keyboard only when code gives it (it has no focus of
+    // its own); given it behind another page, by a read of the unit's layout, it
+    // would act on keys the user cannot see land. A control code focuses while
+    // hidden (a table's cell editor) keeps it.
+    const bool hiddenByCode = !now->isVisible() && now->focusPolicy() == Qt::NoFocus;
+    if (handedOn || hiddenByCode)
         Rest();
 }

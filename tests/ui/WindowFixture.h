@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Spec.h"
 #include "app/Waits.h"
+#include "display/LCD.h"
 #include "platform/SerialPortList.h"
 #include "ui/VOZErod.h"
 
@@ -43,11 +44,13 @@ inline void Close()
     Waits::ResetForTests();
 }
 
-// The keyboard is on no control: nowhere, or on a container that answers no key.
+// The keyboard is on no control: nowhere, or on a container that answers no key
+// (the canvas takes no focus of its own but answers the arrow keys).
 inline bool KeyboardOnNoControl()
 {
     const QWidget *focus = QApplication::focusWidget();
-    return !focus || focus->focusPolicy() == Qt::NoFocus;
+    const VOZErod *w = VOZErod::existing();
+    return !focus || (focus->focusPolicy() == Qt::NoFocus && !(w && focus == w->TheLCD));
 }
 
 // Left/top of a widget in the window's content area, and its size.

@@ -1,10 +1,11 @@
 // No control gets the keyboard unless the user clicks it or reaches it with Tab.
 // Showing a page puts it on the canvas (Layout) or on no control; so does Qt's
 // hand-off when the control holding it is hidden (the property panel turning to
-// another kind) or disabled ("Using Demon" under some systems). The arrow key
-// that follows changes no chooser, field, check box or slider; off the Layout
-// page it sends nothing, on it the canvas nudges the selection and re-sends the
-// layout. A chooser holding the keyboard shows it, however it got it.
+// another kind) or disabled ("Using Demon" under some systems), and a read of
+// the unit's layout from another page leaves the hidden canvas without it. The
+// arrow key that follows changes no chooser, field, check box or slider; off the
+// Layout page it sends nothing, on it the canvas nudges the selection and
+// re-sends the layout. A chooser holding the keyboard shows it, however it got it.
 #include "LayoutWindowFixture.h"
 #include "WindowFixture.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -120,6 +122,7 @@ private slots:
     void disabledDemonHandsNoControlTheKey();
     void chooserShowsItHasTheKey_data();
     void chooserShowsItHasTheKey();
+    void readLayoutLeavesNoControlTheKey();
 
 private:
     void showPage(int page)
@@ -316,6 +319,21 @@ void KeyboardRestTest::chooserShowsItHasTheKey()
     }
     QVERIFY(chooser->hasFocus());
     QVERIFY(chooser->grab().toImage() != without);
+}
+
+// Reading the unit's layout from the Settings page empties the panel and would
+// give the hidden canvas the keyboard, and an arrow key would re-send the layout.
+void KeyboardRestTest::readLayoutLeavesNoControlTheKey()
+{
+    VOZErod *w = f.window;
+    showPage(0);
+    QVERIFY(WindowFixture::KeyboardOnNoControl());
+    QTest::mouseClick(w->ReadBtn, Qt::LeftButton);
+    QVERIFY(f.waitIdle());
+    QVERIFY(f.waitFor([w] { return !w->SettingsBeingRead(); }));
+
+    QVERIFY2(WindowFixture::KeyboardOnNoControl(), qPrintable(focusName()));
+    pressAndCheck(Qt::Key_Down, false, nullptr);
 }
 
 QTEST_MAIN(KeyboardRestTest)
