@@ -1,9 +1,11 @@
 // The main window's form: shared building helpers and the window-level controls.
 #include "ui/VOZErodForm.h"
 
+#include "display/LCD.h"
 #include "link/SuperSerial.h"
 #include "platform/FTDId2xx.h"
 #include "platform/ToolBar.h"
+#include "ui/KeyboardRest.h"
 #include "ui/panels/FormControls.h"
 
 #include <QCheckBox>
@@ -161,6 +163,15 @@ void VOZErodForm::BuildWindowControls()
     w->stat->setFont(statusFont);
 
     BuildPropertyPanel();  // Info with its six pages
+
+    // Placed after the panel is filled for the page shown: on the Layout page the
+    // keyboard rests on the canvas, elsewhere on no control.
+    auto *rest = new KeyboardRest(
+        w, [win = w] { return win->Pages->currentIndex() == 1 ? static_cast<QWidget *>(win->TheLCD) : nullptr; },
+        [win = w] { return win->Pages->currentWidget(); });
+    rest->RestOnEveryPage(w->Pages);
+    rest->RestOnHandOff(w->Info);
+    OnOpen([rest] { rest->Rest(); });
 
     w->KT = Add(new KillerToolBar(content), QStringLiteral("KT"));
     Place(w->KT, 2, 12, 70, 500);

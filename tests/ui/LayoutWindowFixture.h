@@ -5,6 +5,7 @@
 #include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
+#include "device/UnitLayout.h"
 #include "display/DisplayObjects.h"
 #include "display/LCD.h"
 #include "editor/LayoutEditor.h"
@@ -126,6 +127,19 @@ struct LayoutWindowFixture
 
     // The unit's requests since its log was last cleared.
     QList<QByteArray> requests() const { return sim->requestLog(); }
+
+    // The unit holds every canvas object as the canvas has it.
+    bool unitHoldsTheCanvas() const
+    {
+        using kv7sim::ObjectKind;
+        const kv7sim::UnitState &unit = sim->state();
+        const LCD &lcd = *window->TheLCD;
+        return unit.objects(ObjectKind::Gauge) == UnitLayout::Records(lcd.gauges, ObjectRecord::ForGauge)
+               && unit.objects(ObjectKind::Text) == UnitLayout::Records(lcd.txts, ObjectRecord::ForTxt)
+               && unit.objects(ObjectKind::Bar) == UnitLayout::Records(lcd.bars, ObjectRecord::ForBar)
+               && unit.objects(ObjectKind::Light) == UnitLayout::Records(lcd.lights, ObjectRecord::ForLight)
+               && unit.objects(ObjectKind::Graph) == UnitLayout::Records(lcd.Graphs, ObjectRecord::ForGraph);
+    }
 };
 
 // The totals packet as the unit receives it.

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/Spec.h"
 #include "app/Waits.h"
+#include "display/LCD.h"
 #include "platform/SerialPortList.h"
 #include "ui/VOZErod.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -40,6 +42,15 @@ inline void Close()
 {
     delete VOZErod::existing();
     Waits::ResetForTests();
+}
+
+// The keyboard is on no control: nowhere, or on a container that answers no key
+// (the canvas takes no focus of its own but answers the arrow keys).
+inline bool KeyboardOnNoControl()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    const VOZErod *w = VOZErod::existing();
+    return !focus || (focus->focusPolicy() == Qt::NoFocus && !(w && focus == w->TheLCD));
 }
 
 // Left/top of a widget in the window's content area, and its size.

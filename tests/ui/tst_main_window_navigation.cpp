@@ -5,12 +5,14 @@
 #include "display/DisplayObjects.h"
 #include "display/LCD.h"
 #include "platform/ToolBar.h"
+#include "ui/panels/FormControls.h"
 
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 class MainWindowNavigation : public QObject
 {
@@ -20,6 +22,7 @@ private slots:
     void cleanup() { WindowFixture::Close(); }
 
     void startsOnSettingsWithEmptyPanel();
+    void keyboardOnNoControlWhenActive();
     void toolbarClickShowsPage_data();
     void toolbarClickShowsPage();
     void actionNamesIgnoreCase_data();
@@ -44,6 +47,24 @@ void MainWindowNavigation::startsOnSettingsWithEmptyPanel()
     QCOMPARE(w->KT->SelectedButton(), QStringLiteral("Settings"));
     QCOMPARE(w->Info->currentIndex(), 0);
     QVERIFY(!Spec::Quitting);
+}
+
+// Opened, and active again after another window had the keyboard, the window
+// gives the keyboard to no control: not to the first chooser of the Settings page.
+void MainWindowNavigation::keyboardOnNoControlWhenActive()
+{
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(WindowFixture::KeyboardOnNoControl());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(WindowFixture::KeyboardOnNoControl());
+    const int row = w->Sys->currentIndex();
+    QTest::keyClick(w->windowHandle(), Qt::Key_Down);
+    QCOMPARE(w->Sys->currentIndex(), row);
 }
 
 void MainWindowNavigation::toolbarClickShowsPage_data()

@@ -6,7 +6,6 @@
 #include "LayoutWindowFixture.h"
 
 #include "editor/EditorGeometry.h"
-#include "device/UnitLayout.h"
 #include "transfer/ObjectPacket.h"
 #include "ui/panels/FormControls.h"
 #include "ui/panels/PropertyPanel.h"
@@ -20,7 +19,6 @@
 #include <QWindow>
 
 namespace {
-using kv7sim::ObjectKind;
 
 // One notch of the wheel with the pointer over the middle of `target`, handed to
 // the top-level window as a spontaneous event: the way a real wheel arrives, and
@@ -144,17 +142,6 @@ private:
         }
     }
 
-    bool unitHoldsTheCanvas() const
-    {
-        const kv7sim::UnitState &unit = f.sim->state();
-        const LCD &lcd = *f.window->TheLCD;
-        return unit.objects(ObjectKind::Gauge) == UnitLayout::Records(lcd.gauges, ObjectRecord::ForGauge)
-               && unit.objects(ObjectKind::Text) == UnitLayout::Records(lcd.txts, ObjectRecord::ForTxt)
-               && unit.objects(ObjectKind::Bar) == UnitLayout::Records(lcd.bars, ObjectRecord::ForBar)
-               && unit.objects(ObjectKind::Light) == UnitLayout::Records(lcd.lights, ObjectRecord::ForLight)
-               && unit.objects(ObjectKind::Graph) == UnitLayout::Records(lcd.Graphs, ObjectRecord::ForGraph);
-    }
-
     LayoutWindowFixture f;
     DisplayObjectPtr objects[6];
 };
@@ -203,7 +190,7 @@ void WheelFocusTest::layoutChoosersLeaveTheKeyToTheCanvas()
     QCOMPARE(ObjectPacket::For(*obj, w->Transfer().ObjectNumber(obj.get())), after);
     QVERIFY(f.waitIdle());
     QVERIFY(!f.sim->requestLog().isEmpty());
-    QVERIFY(unitHoldsTheCanvas());
+    QVERIFY(f.unitHoldsTheCanvas());
 }
 
 // The choosers of the Settings, Sensors and Com pages: the focus stays on the

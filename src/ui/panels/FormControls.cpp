@@ -102,6 +102,10 @@ void PopupMenu::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    // The style marks the keyboard's holder only after a Tab; a chooser that a
+    // click gave the keyboard shows it too, so the user sees where a key goes.
+    if (hasFocus())
+        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     if (currentIndex() >= 0)
         option.currentText = ShownText();
