@@ -9,11 +9,12 @@ class QWidget;
 
 // Where the window's keyboard goes when code, not the user, moves it: a page
 // shown, the property panel turned to another kind, the control holding the
-// keyboard hidden or disabled, or the canvas given it behind another page. Left to itself Qt hands the keyboard to the next
-// control in the Tab order, often a chooser, and the next arrow key then changes
-// that chooser (and sends it) with nothing on screen to say so. Here it goes to
-// the resting place the window names instead; with none, to the page on screen,
-// which answers no key. Only a click or Tab gives a control the keyboard.
+// keyboard hidden or disabled, or the canvas given it behind another page. Left
+// to itself Qt hands the keyboard to the next control in the Tab order, often a
+// chooser, and the next arrow key then changes that chooser (and sends it) with
+// nothing on screen to say so. Here it goes to the resting place the window
+// names instead; with none, to the page on screen, which answers no key. Only a
+// click or Tab gives a control the keyboard.
 class KeyboardRest : public QObject
 {
     Q_OBJECT
