@@ -221,14 +221,17 @@ void BM_Program120Cells(benchmark::State &state)
     double total = 0;
     double floor = 0;
     ListBox *const tables[] = {b.w->O2List, b.w->ELDList, b.w->EGRList, b.w->B6List};
+    int pass = 0;
     for (auto _ : state) {
-        // Every cell of the four sensor tables differs from what the unit sent.
+        // Every cell of the four sensor tables differs from what the unit holds:
+        // Program sends only the cells that changed since the last write.
         for (ListBox *table : tables) {
             for (int row = 0; row < 15; ++row) {
-                table->SetCell(row, 0, QStringLiteral("4.9"));
-                table->SetCell(row, 1, QString::number(1000 + row));
+                table->SetCell(row, 0, pass % 2 ? QStringLiteral("4.8") : QStringLiteral("4.9"));
+                table->SetCell(row, 1, QString::number(1000 + 100 * pass + row));
             }
         }
+        ++pass;
         b.arm("sl");
         b.w->WriteSettings();
         if (!waitFor([&] { return b.finished; }, 20000)) {
