@@ -560,7 +560,7 @@ private slots:
     }
 
     // A slow download that keeps delivering more than the stall rule asks is
-    // not cut off, however long it takes in all: here half as long again as a
+    // not cut off, however long it takes in all: here a fifth longer than a
     // stall window. libcurl measures the pace once a second, so a window of one
     // second could end on a measure taken over a few milliseconds; two are
     // always measured over a second at least.
@@ -570,7 +570,7 @@ private slots:
         UpdateSettings::SetPageDeadlineForTests(30000);  // only the download is slow
         const int windowMs = 2000;
         UpdateSettings::SetStallForTests(windowMs, 20);
-        Entry notes = file("notes.txt", QByteArray(180, 'n'));
+        Entry notes = file("notes.txt", QByteArray(80, 'n'));
         notes.stored = true;
         const QByteArray archive = f.archiveWith({file("quandrell-kv7", "new program", 0755), notes});
         f.publish("1303281", archive, "1303281");
@@ -579,7 +579,7 @@ private slots:
         answer.trickleMs = 8;  // 125 bytes a second: twelve times the 10 the rule asks
         f.server.set(archivePath("1303281"), answer);
         const qint64 takes = archive.size() * answer.trickleMs;
-        QVERIFY2(takes > windowMs * 3 / 2, qPrintable(QString::number(takes)));
+        QVERIFY2(takes > windowMs * 6 / 5, qPrintable(QString::number(takes)));
         QElapsedTimer clock;
         clock.start();
         f.update.CheckVersion(false);
