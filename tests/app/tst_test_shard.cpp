@@ -127,8 +127,9 @@ private slots:
     }
 
     // A test started behind a dead proxy starts with no proxy exceptions, even
-    // for a runner whose own name 127.0.0.1: otherwise a test that forgets to
-    // clear the proxies would pass there, reaching its loopback server anyway.
+    // for a runner whose own exceptions name 127.0.0.1: otherwise a test that
+    // forgets to clear the proxies would pass there, reaching its loopback
+    // server anyway.
     void plantedProxyHasNoExceptions()
     {
         const QRegularExpression proxyEntry(QStringLiteral("^(http|https|all)_proxy="),
@@ -145,7 +146,7 @@ private slots:
             for (const QString &variable : {QStringLiteral("no_proxy"), QStringLiteral("NO_PROXY")}) {
                 const std::optional<QString> value = startedWith(test, variable, QStringLiteral("127.0.0.1,localhost"));
                 QVERIFY2(!value || value->isEmpty(),
-                         qPrintable(QStringLiteral("%1 starts with %2=%3").arg(name, variable, *value)));
+                         qPrintable(QStringLiteral("%1 starts with %2=%3").arg(name, variable, value.value_or(QString()))));
             }
         }
         QVERIFY(!planted.isEmpty());

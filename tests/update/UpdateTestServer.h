@@ -4,9 +4,8 @@
 // that promises more bytes than it sends and then hangs up, a long one streamed
 // as the client takes it (made up on the fly, never held whole), one sent
 // without a declared length, one that trickles a byte at a time (on average:
-// late ticks catch up), one held
-// part way until the test releases it, a redirect, and one whose header lines
-// never end.
+// late ticks catch up), one held part way until the test releases it, a
+// redirect, and one whose header lines never end.
 // Below it, the wiring and the clean-up every update fixture shares.
 #include <QByteArray>
 #include <QElapsedTimer>
