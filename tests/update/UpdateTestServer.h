@@ -3,11 +3,12 @@
 // path, every request path recorded, and answers that misbehave: a "broken" one
 // that promises more bytes than it sends and then hangs up, a long one streamed
 // as the client takes it (made up on the fly, never held whole), one sent
-// without a declared length, one that trickles a byte at a time, one held
-// part way until the test releases it, a redirect, and one whose header lines
-// never end.
+// without a declared length, one that trickles a byte at a time (on average:
+// late ticks catch up), one held part way until the test releases it, a
+// redirect, and one whose header lines never end.
 // Below it, the wiring and the clean-up every update fixture shares.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -38,7 +39,7 @@ public:
         bool broken = false;
         qint64 length = -1;    // when set: the body, then filler up to this many bytes
         bool declare = true;   // send a Content-Length
-        int trickleMs = 0;     // when set: one byte each this many milliseconds
+        int trickleMs = 0;     // when set: one byte each this many milliseconds, on average
         QByteArray location;   // when set: sent as the Location header
         bool endlessHeaders = false;  // header lines without end, as fast as the client takes them
         qint64 holdAt = -1;    // when set: the body stops after this many bytes until release()
@@ -140,8 +141,13 @@ private:
                 hungUp.append(path);
         });
         if (answer.trickleMs > 0) {
+            // Paced by the clock, not by the timer's ticks: on a busy machine a
+            // tick comes late, and a byte a tick would fall below the pace.
             auto *timer = new QTimer(socket);
-            connect(timer, &QTimer::timeout, this, [this, guarded, path, total, bodyAt, finish, timer] {
+            QElapsedTimer clock;
+            clock.start();
+            const int trickleMs = answer.trickleMs;
+            connect(timer, &QTimer::timeout, this, [this, guarded, path, total, bodyAt, finish, timer, clock, trickleMs] {
                 if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
                     timer->stop();
                     return;
@@ -151,8 +157,11 @@ private:
                     finish();
                     return;
                 }
-                guarded->write(bodyAt(sent[path], 1));
-                sent[path] += 1;
+                const qint64 due = qMin(total, clock.elapsed() / trickleMs) - sent[path];
+                if (due > 0) {
+                    guarded->write(bodyAt(sent[path], due));
+                    sent[path] += due;
+                }
             });
             timer->start(answer.trickleMs);
             return;

@@ -269,6 +269,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("unreachable");
         QTest::addColumn<bool>("direct");
+        const QByteArray longFile = QByteArray("1303290\n").leftJustified(2048, 'n');
         for (bool direct : {true, false}) {
             const char *how = direct ? ", from the menu" : ", at start-up";
             QTest::addRow("unreachable%s", how) << 200 << QByteArray() << true << direct;
@@ -276,6 +277,10 @@ private slots:
             QTest::addRow("server error%s", how) << 500 << QByteArray("1303290") << false << direct;
             QTest::addRow("empty file%s", how) << 200 << QByteArray() << false << direct;
             QTest::addRow("not a number%s", how) << 200 << QByteArray("<html>hello</html>") << false << direct;
+            // Not an error, and long enough that only its first KiB is kept:
+            // still not the version file.
+            QTest::addRow("moved, nowhere named, long%s", how) << 302 << longFile << false << direct;
+            QTest::addRow("multiple choices, long%s", how) << 300 << longFile << false << direct;
         }
     }
     void failedCheckToldOnlyWhenDirect()

@@ -359,27 +359,36 @@ private slots:
 
     // The signature is read no further than one byte past its 64: an
     // over-long one is refused without being taken in, declared or streamed.
+    // A declared length over the cap is refused at the headers: a body that
+    // then stalls short of the cap is not waited for until the deadline.
     void signatureCapped_data()
     {
         QTest::addColumn<bool>("declare");
-        QTest::newRow("length not declared") << false;
-        QTest::newRow("length declared") << true;
+        QTest::addColumn<qint64>("stallAt");
+        QTest::newRow("length not declared") << false << qint64(-1);
+        QTest::newRow("length declared") << true << qint64(-1);
+        QTest::newRow("length declared, body stalls within the cap") << true << qint64(16);
     }
     void signatureCapped()
     {
         QFETCH(bool, declare);
+        QFETCH(qint64, stallAt);
         Fixture f;
+        // Long enough that only a refusal at the headers says "signature": at
+        // the deadline it would say the server did not answer.
+        UpdateSettings::SetPageDeadlineForTests(5000);
         const QByteArray archive = f.program();
         f.publish("1303281", archive, "1303281");
         UpdateTestServer::Answer answer;
         answer.body = f.maker.Sign(Statement("1303281", archive));
         answer.length = kLong;
         answer.declare = declare;
+        answer.holdAt = stallAt;
         const QByteArray path = signaturePath("1303281");
         f.server.set(path, answer);
         const auto before = Snapshot(f.dir.path());
         f.update.CheckVersion(false);
-        QTRY_VERIFY(!f.messages.isEmpty() && f.idle());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.messages.isEmpty() && f.idle(), 10000);
         f.checkRefused(before, QStringLiteral("signature"));
         QVERIFY(!f.server.requests.contains(archivePath("1303281")));
         QTRY_VERIFY(f.server.hungUp.contains(path));
@@ -551,23 +560,32 @@ private slots:
     }
 
     // A slow download that keeps delivering more than the stall rule asks is
-    // not cut off, however long it takes in all.
+    // not cut off, however long it takes in all: here a fifth longer than a
+    // stall window. libcurl measures the pace once a second, so a window of one
+    // second could end on a measure taken over a few milliseconds; two are
+    // always measured over a second at least.
     void slowButSteadyDownloadCompletes()
     {
         Fixture f;
-        UpdateSettings::SetStallForTests(1000, 20);
-        const QByteArray archive = f.program();
+        UpdateSettings::SetPageDeadlineForTests(30000);  // only the download is slow
+        const int windowMs = 2000;
+        UpdateSettings::SetStallForTests(windowMs, 20);
+        Entry notes = file("notes.txt", QByteArray(80, 'n'));
+        notes.stored = true;
+        const QByteArray archive = f.archiveWith({file("quandrell-kv7", "new program", 0755), notes});
         f.publish("1303281", archive, "1303281");
         UpdateTestServer::Answer answer;
         answer.body = archive;
-        answer.trickleMs = 8;  // about 125 bytes a second: well over 20 in a window
+        answer.trickleMs = 8;  // 125 bytes a second: twelve times the 10 the rule asks
         f.server.set(archivePath("1303281"), answer);
+        const qint64 takes = archive.size() * answer.trickleMs;
+        QVERIFY2(takes > windowMs * 6 / 5, qPrintable(QString::number(takes)));
         QElapsedTimer clock;
         clock.start();
         f.update.CheckVersion(false);
         QTRY_VERIFY_WITH_TIMEOUT(f.quit || !f.messages.isEmpty(), 20000);
         QVERIFY2(f.quit, qPrintable(f.messages.join(QLatin1Char('|'))));
-        QVERIFY2(clock.elapsed() > 1000, "the download must outlast a stall window");
+        QVERIFY2(clock.elapsed() >= takes, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(ReadFile(f.running), QByteArray("new program"));
     }
 

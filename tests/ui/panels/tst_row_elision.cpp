@@ -93,6 +93,16 @@ void RowElisionTest::shown_data()
     QTest::newRow("too narrow for the telling words")
         << needles << "Reverse Needle Through Gauge Perimeter" << 60 << QStringLiteral("Reverse N") + kEllipsis;
     QTest::newRow("a separator") << QStringList{"Custom", "", "RPM"} << "" << 18 << "";
+    // Between as few telling words, those with fewer of two letters (they
+    // carry little meaning); between those, the earlier in the label (its own
+    // order of importance).
+    QTest::newRow("fewer two-letter words: outside, not on")
+        << labelsOf(ChooserRows::IncrementStyle()) << "Increment On Outside Of Gauge Perimeter" << 42 << "Inc Out";
+    const QStringList lights = labelsOf(ChooserRows::LightType());
+    QTest::newRow("earlier word: pressure, not input") << lights << "VTEC Pressure Input" << 48 << "VTEC Pre";
+    QTest::newRow("earlier word: solenoid, not output") << lights << "VTEC Solenoid Output" << 48 << "VTEC Sol";
+    QTest::newRow("earlier word: lines, not finish")
+        << needles << "Reverse Lines From Start To Finish" << 42 << "Rev Lin";
 }
 
 void RowElisionTest::shown()
