@@ -5,6 +5,7 @@
 #include "sim/UnitState.h"
 
 #include <QByteArray>
+#include <QTest>
 
 namespace KnownUnit {
 inline void SetUp(kv7sim::UnitState &unit, int baseOdometerTenths)
@@ -30,5 +31,16 @@ inline void SetUp(kv7sim::UnitState &unit, int baseOdometerTenths)
         }
         unit.analogTables[46 * n + 45] = char(n % 2);
     }
+}
+
+// The unit holds what it held before: settings, odometers, back-light and tables.
+inline void CheckKept(const kv7sim::UnitState &before, const kv7sim::UnitState &after)
+{
+    QCOMPARE(after.settings, before.settings);
+    QCOMPARE(after.baseOdometerTenths, before.baseOdometerTenths);
+    QCOMPARE(after.accumulatedOdometerTenths, before.accumulatedOdometerTenths);
+    QCOMPARE(after.backLight, before.backLight);
+    QCOMPARE(after.sensorTables, before.sensorTables);
+    QCOMPARE(after.analogTables, before.analogTables);
 }
 } // namespace KnownUnit

@@ -7,6 +7,7 @@
 #include "DeviceUnitFixture.h"
 #include "KnownUnit.h"
 #include "UnitLayout.h"
+#include "app/TestShard.h"
 
 #include "display/DisplayObjects.h"
 #include "display/LCD.h"
@@ -53,6 +54,11 @@ class DeviceLateReplyTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void init()
+    {
+        if (TestShard::CaseRunsElsewhere())
+            QSKIP("This case runs in another process of this test.");
+    }
     void lateReplyLeavesTheUnitAsItIs_data();
     void lateReplyLeavesTheUnitAsItIs();
     void slowUnitOnEveryReply_data();
@@ -92,12 +98,9 @@ void DeviceLateReplyTest::checkShowsTheUnit(DeviceUnitFixture &f)
 // carried the unit's own level, and nothing was shown.
 void DeviceLateReplyTest::checkProgramChangedNothing(DeviceUnitFixture &f, const kv7sim::UnitState &before)
 {
-    const kv7sim::UnitState &after = f.sim->state();
-    QCOMPARE(after.settings, before.settings);
-    QCOMPARE(after.baseOdometerTenths, before.baseOdometerTenths);
-    QCOMPARE(after.accumulatedOdometerTenths, before.accumulatedOdometerTenths);
-    QCOMPARE(after.sensorTables, before.sensorTables);
-    QCOMPARE(after.analogTables, before.analogTables);
+    KnownUnit::CheckKept(before, f.sim->state());
+    if (QTest::currentTestFailed())
+        return;
     checkShowsTheUnit(f);
     for (const QByteArray &r : f.log()) {
         if (r.startsWith("wf"))

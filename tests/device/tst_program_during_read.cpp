@@ -154,16 +154,14 @@ private slots:
             QVERIFY(f.messages.isEmpty());
         }
 
-        stopAnsweringAt(f, at);
-        if (readBefore)
-            w->ReadBtn->click();
-        else
-            f.connect();
-        QVERIFY(f.waitFor([&] { return !f.messages.isEmpty(); }, 20000));
-        disconnect(f.sim.get(), nullptr, this, nullptr);
-        f.sim->setFaults({});
-        QCOMPARE(f.messages, QStringList{kGaveUp});
-        QVERIFY(w->Sline->isConnected);
+        giveUpAt(f, at, [&] {
+            if (readBefore)
+                w->ReadBtn->click();
+            else
+                f.connect();
+        });
+        if (QTest::currentTestFailed())
+            return;
 
         // Nothing goes to the unit, and the window says why.
         f.messages.clear();
@@ -182,7 +180,7 @@ private slots:
         QVERIFY(f.waitForSr(2, 10000));
         QVERIFY(f.log().contains("ss"));
         QVERIFY(f.messages.isEmpty());
-        checkUnitKept(f, unit);
+        KnownUnit::CheckKept(unit, f.sim->state());
     }
 
     // A write cut short leaves the page as read: Program works again.
@@ -193,13 +191,9 @@ private slots:
         VOZErod *w = f.w;
         f.connect();
         QVERIFY(f.waitForBatchEnd());
-        stopAnsweringAt(f, "wi");
-        w->WriteBtn->click();
-        QVERIFY(f.waitFor([&] { return !f.messages.isEmpty(); }, 20000));
-        disconnect(f.sim.get(), nullptr, this, nullptr);
-        f.sim->setFaults({});
-        QCOMPARE(f.messages, QStringList{kGaveUp});
-        QVERIFY(w->Sline->isConnected);
+        giveUpAt(f, "wi", [w] { w->WriteBtn->click(); });
+        if (QTest::currentTestFailed())
+            return;
 
         f.messages.clear();
         f.sim->clearLog();
@@ -266,15 +260,19 @@ private:
         });
     }
 
-    static void checkUnitKept(const DeviceUnitFixture &f, const kv7sim::UnitState &unit)
+    // What start begins gives up at the first request beginning at: the window
+    // says the display did not answer, and the link stays connected.
+    void giveUpAt(DeviceUnitFixture &f, const QByteArray &at, const std::function<void()> &start)
     {
-        const kv7sim::UnitState &now = f.sim->state();
-        QCOMPARE(now.settings, unit.settings);
-        QCOMPARE(now.baseOdometerTenths, unit.baseOdometerTenths);
-        QCOMPARE(now.backLight, unit.backLight);
-        QCOMPARE(now.sensorTables, unit.sensorTables);
-        QCOMPARE(now.analogTables, unit.analogTables);
+        stopAnsweringAt(f, at);
+        start();
+        QVERIFY(f.waitFor([&] { return !f.messages.isEmpty(); }, 20000));
+        disconnect(f.sim.get(), nullptr, this, nullptr);
+        f.sim->setFaults({});
+        QCOMPARE(f.messages, QStringList{kGaveUp});
+        QVERIFY(f.w->Sline->isConnected);
     }
+
 
     QElapsedTimer realTime;
     qint64 clockBase = 0;
