@@ -13,6 +13,7 @@ namespace Spec {
 inline QString DataPort;       // serial port name the link uses (device file name)
 inline bool Detecting = false; // an auto-detection run is in progress
 inline bool Detected = false;  // the unit answered during the current detection run
+inline bool DetectStopped = false; // the user pressed Disconnect during the current detection run
 inline bool WaitR = false;     // busy: a bracketed batch runs with the link connected
 inline bool WaitWinOpen = false;
 inline bool DownloadUpdate = false;

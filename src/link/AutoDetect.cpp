@@ -59,10 +59,11 @@ bool IsAdapterPortName(const QString &name)
     return SerialPorts::StartsWithAscii(name, QStringLiteral("ttyUSB"));
 }
 
-bool AutoDetect()
+bool AutoDetect(PortsSeen *seen)
 {
     SuperSerial *link = MainLink::Sline();
     const QString previous = Spec::DataPort;
+    Spec::DetectStopped = false;
     if (!link || link->Opened || link->PortOpen())
         return true;
     if (!waitTicks(kSettleTicks))
@@ -70,7 +71,17 @@ bool AutoDetect()
     Spec::Detecting = true;
     Spec::Detected = false;
     bool shuttingDown = false;
-    for (int i = 0; i < SerialPorts::Count(); ++i) {
+    // Every count the loop reads is noted: a port that went or came back while
+    // the scan ran is the caller's to look at again.
+    const auto countPorts = [seen] {
+        const int count = SerialPorts::Count();
+        if (seen) {
+            seen->changed = seen->changed || count != seen->last;
+            seen->last = count;
+        }
+        return count;
+    };
+    for (int i = 0; i < countPorts(); ++i) {
         link = MainLink::Sline();
         // A connection the user opened meanwhile is never touched by the scan.
         if (!link || link->Opened || link->PortOpen())
@@ -100,6 +111,9 @@ bool AutoDetect()
             link->Disconnect();
         if (Spec::DataPort == name)  // unless the user chose a port meanwhile
             Spec::DataPort = previous;
+        // The user's Disconnect ends the scan, not only the port it was trying.
+        if (Spec::DetectStopped)
+            break;
         if (Waits::ShuttingDown()) {
             shuttingDown = true;
             break;

@@ -40,20 +40,44 @@ void BGThread::Event_Run()
     }
 }
 
+void BGThread::UserDisconnected()
+{
+    m_scanOwed = false;
+    if (Spec::Detecting)
+        Spec::DetectStopped = true;
+}
+
 void BGThread::check()
 {
     SuperSerial *link = MainLink::Sline();
     // The firmware question holds Opened False with the port open: still busy.
     if (Spec::Quitting || !link || link->Opened || link->PortOpen())
         return;
+    ++Checks;
     const int ports = SerialPorts::Count();
-    if (ports == CurPorts)
+    if (ports == CurPorts && !m_scanOwed)
         return;
+    // This check pays what was owed; anything that fails from here on owes anew.
+    m_scanOwed = false;
+    m_checking = true;
+    ++Scans;
     MainLink::ListPorts();
-    CurPorts = ports;
-    Spec::AutoDetect();
+    Spec::PortsSeen seen{ports, false};
+    Spec::AutoDetect(&seen);
+    const bool stopped = Spec::DetectStopped;
+    Spec::DetectStopped = false;
     // The scan may end with the program shutting down or the window gone.
     link = MainLink::Sline();
-    if (link && !Waits::ShuttingDown())
+    if (link && !stopped && !Waits::ShuttingDown())
         link->Connect();
+    m_checking = false;
+    // Read once more: a port that went or came back during the watcher's own
+    // Connect counts as a change seen during this check.
+    const int after = SerialPorts::Count();
+    seen.changed = seen.changed || after != seen.last;
+    CurPorts = after;
+    // A port that went or came back during the check may have been skipped: one
+    // more scan, unless a unit is found already or the user stopped this one.
+    if (seen.changed && !stopped && !(link && link->isConnected))
+        m_scanOwed = true;
 }

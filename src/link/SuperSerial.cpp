@@ -8,6 +8,8 @@
 #include "platform/SerialPortList.h"
 #include "platform/SerialPortQt.h"
 
+#include <QFileInfo>
+
 namespace {
 // Ticks the link waits after CallConnect before it opens a port, so a freshly
 // plugged adapter has settled.
@@ -275,13 +277,19 @@ void SuperSerial::Connect()
     Packets.clear();
     SerialPort *serial = port();
     serial->setBaudRate(m_baud);
-    if (!serial->open(entry->path))
+    if (!serial->open(entry->path)) {
+        // Listed when Connect began, gone by the open: unplugged meanwhile. A
+        // port that is there and refuses (no permission, held elsewhere) is not.
+        if (!QFileInfo::exists(entry->path))
+            emit PortMissing();
         return;
+    }
     Opened = true;
     ++m_connectionCount;
     m_retried.clear();
     m_owedReplies.clear();
     m_portName = entry->name;
+    m_portPath = entry->path;
     emit Connecting();
 }
 
@@ -321,6 +329,10 @@ void SuperSerial::Event_Error()
     // it is closed): close it now, also while the firmware question holds Opened
     // False, so the answer finds the link closed.
     if (Opened || m_port->isOpen()) {
+        // A unit was on this port, or the port itself is gone: worth looking for
+        // again. An adapter with no unit that errors while it is still there
+        // would only fail again.
+        m_failureOwesScan = isConnected || !QFileInfo::exists(m_portPath);
         closeLink();
         emit PortFailed();
     }

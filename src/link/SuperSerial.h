@@ -72,6 +72,9 @@ public:
     int ConnectionCount() const { return m_connectionCount; }
     // Name of the port opened last.
     QString PortName() const { return m_portName; }
+    // Whether the last port failure is worth a scan: a unit had identified
+    // itself on the port, or its device is gone. Read from PortFailed.
+    bool PortFailureOwesScan() const { return m_failureOwesScan; }
     // Every request given another attempt after a time-out or a refused reply,
     // in order, since the port was last opened or the record was last cleared.
     // The unit receives each such request again right behind the attempt that
@@ -113,6 +116,9 @@ signals:
     // The link closed because its port failed (a read or write error, a
     // vanished adapter), not because anyone asked: raised after Disconnected.
     void PortFailed();
+    // Connect found the port listed, and its device gone when it came to open
+    // it: the adapter was unplugged in between.
+    void PortMissing();
 
 private:
     void closeLink();
@@ -128,6 +134,8 @@ private:
     int m_baud = 921600;
     int m_connectionCount = 0;
     QString m_portName;
+    QString m_portPath;
+    bool m_failureOwesScan = false;
     bool m_connecting = false;
     QList<QByteArray> m_retried;
     bool m_uploadUnderWay = false;

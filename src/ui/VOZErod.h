@@ -366,6 +366,7 @@ public slots:
     void Sline_GaveUp(const Packet &p);
     void Sline_ChangesCutOff();
     void Sline_PortFailed();
+    void Sline_PortMissing();
 private:
     // Timer1's body: poll while a reply is awaited, the busy notice, SendNext.
     void LinkStep();
@@ -446,6 +447,9 @@ private:
     int m_settingsReadsPending = 0;
     bool m_settingsReadWhole = false;
     int m_readGeneration = 0;
+    // The back-light slider shows the unit's level: its "f" reply was applied
+    // since the unit last identified itself, or the user has set it since.
+    bool m_backLightKnown = false;
     bool m_wellDragStarted = false;  // the well's press has started its one drag
 public:
 

@@ -68,7 +68,7 @@ void VOZErod::Object1_Detected()
             // The adapter comes back under its new strings: make the port
             // watcher look again.
             if (App::TheThread)
-                App::TheThread->CurPorts = -2;
+                App::TheThread->OweScan();
         }
     } else if (startsWithIgnoringCase(reply, "TD")) {
         adapter->EEReprogram("Morrikan", "Quandrell KV 7", serial);

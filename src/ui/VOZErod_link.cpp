@@ -38,6 +38,7 @@ void VOZErod::SetUpLink()
     connect(Sline, &SuperSerial::GaveUp, this, &VOZErod::Sline_GaveUp, unique);
     connect(Sline, &SuperSerial::ChangesCutOff, this, &VOZErod::Sline_ChangesCutOff, unique);
     connect(Sline, &SuperSerial::PortFailed, this, &VOZErod::Sline_PortFailed, unique);
+    connect(Sline, &SuperSerial::PortMissing, this, &VOZErod::Sline_PortMissing, unique);
     if (Timer1)
         connect(Timer1, &QTimer::timeout, this, &VOZErod::Timer1_Action, unique);
     if (Timer2)
@@ -73,6 +74,11 @@ void VOZErod::Sline_Connecting()
 
 void VOZErod::Sline_Connected()
 {
+    // Whatever the watcher was to look for has been found.
+    if (App::TheThread)
+        App::TheThread->UnitIdentified();
+    // What the back-light slider shows is no longer known to be the unit's.
+    m_backLightKnown = false;
     if (ConButton)
         ConButton->setText(QStringLiteral("Disconnect"));
     if (stat)
@@ -126,18 +132,31 @@ void VOZErod::Sline_PortFailed()
 {
     // A unit plugged back in before the watcher's next check leaves the port
     // count as the watcher last saw it: make that check scan all the same.
+    if (App::TheThread && Sline->PortFailureOwesScan())
+        App::TheThread->OweScan();
+}
+
+void VOZErod::Sline_PortMissing()
+{
+    // Unplugged between the listing and the open: it may come back under the
+    // same count.
     if (App::TheThread)
-        App::TheThread->CurPorts = -2;
+        App::TheThread->OweScan();
 }
 
 // ---- connect button and timers
 
 void VOZErod::ConButton_Action()
 {
-    if (Sline->Opened)
+    if (Sline->Opened) {
         Sline->Disconnect();
-    else
+        // The user's choice stands: the watcher neither goes on scanning nor
+        // connects again for a failure seen before.
+        if (App::TheThread)
+            App::TheThread->UserDisconnected();
+    } else {
         Sline->Connect();
+    }
 }
 
 void VOZErod::Timer1_Action()
@@ -172,6 +191,10 @@ void VOZErod::Timer2_Action()
     if (!watcher || SerialPorts::Count() >= watcher->CurPorts)
         return;
     if (Sline->PMode || !Sline->isConnected || Sline->CurrentPacket || !Sline->Packets.isEmpty())
+        return;
+    // A level never read from this unit nor set by the user would change its
+    // display: a vanished adapter is then noticed by the port's own error.
+    if (!m_backLightKnown)
         return;
     const int level = BL ? BL->value() : 0;
     Sline->AddPacket(AckO, QByteArrayLiteral("wf") + char(quint8(level)));

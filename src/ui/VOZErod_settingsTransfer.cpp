@@ -139,6 +139,9 @@ void VOZErod::BL_ValueChanged()
         return;
     const int level = std::clamp(BL->value(), 0, 255);
     Sline->AddPacket(AckO, QByteArrayLiteral("wf") + char(quint8(level)));
+    // The unit is given the slider's level: the link probe may repeat it.
+    if (Sline->isConnected)
+        m_backLightKnown = true;
 }
 
 void VOZErod::ApplySettingsReply(const QByteArray &response)
@@ -198,4 +201,5 @@ void VOZErod::ApplyBackLightReply(const QByteArray &response)
     // A changed value runs the slider's own handling, which writes it back behind
     // whatever is queued. A level beyond the slider's range stops at its end.
     BL->setValue(static_cast<quint8>(response.at(0)));
+    m_backLightKnown = true;
 }

@@ -132,7 +132,7 @@ private slots:
         QTest::addColumn<bool>("readBefore");
         for (const char *at : {"sl", "rg", "ri", "rf", "ro", "ra", "rz"})
             QTest::addRow("connection's read, at %s", at) << QByteArray(at) << false;
-        for (const char *at : {"rg", "ro"})
+        for (const char *at : {"sl", "rg", "rb", "rx", "rt", "rl", "ro"})
             QTest::addRow("Read after a complete one, at %s", at) << QByteArray(at) << true;
     }
     void programRefusedAfterAReadGaveUp()

@@ -34,6 +34,7 @@ struct LinkFixture
         QObject::connect(link.get(), &SuperSerial::Connecting, [this] { events << "Connecting"; });
         QObject::connect(link.get(), &SuperSerial::Connected, [this] { events << "Connected"; });
         QObject::connect(link.get(), &SuperSerial::Disconnected, [this] { events << "Disconnected"; });
+        QObject::connect(link.get(), &SuperSerial::PortFailed, [this] { events << "PortFailed"; });
         QObject::connect(link.get(), &SuperSerial::PacketSucceeded,
                          [this](Packet *p) { events << "Succeeded " + QString::fromLatin1(p->Final); });
         QObject::connect(link.get(), &SuperSerial::GaveUp,

@@ -6,7 +6,9 @@
 #include "link/AutoDetect.h"
 #include "link/MainLink.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -48,6 +50,7 @@ private slots:
     void sendNextWhileNotConnected();
     void writesAndTimeouts_data();
     void writesAndTimeouts();
+    void silentUnitIsNoPortFailure();
     void rejectedReplyRetriesAtHead();
     void retryRecordHoldsOnlyRepeats();
     void owedReplyDropped_data();
@@ -80,6 +83,10 @@ private slots:
     void portErrors_data();
     void portErrors();
     void goneWhileQuestionHoldsOpenedFalse();
+    void failedPortOwesScan_data();
+    void failedPortOwesScan();
+    void openFindsPortGone_data();
+    void openFindsPortGone();
     void scanLeavesUserConnectionAlone_data();
     void scanLeavesUserConnectionAlone();
 };
@@ -186,10 +193,30 @@ void LinkSuperSerialTest::writesAndTimeouts()
     QVERIFY(f.link->Packets.isEmpty());
     QVERIFY(!Spec::WaitR);
     QCOMPARE(f.link->Opened, !disconnects);
+    // A give-up that closes the link is the unit's silence, not a failed port.
     const QStringList expected = disconnects
         ? QStringList{"Disconnected", "GaveUp " + QString::fromLatin1(data)}
         : QStringList{"GaveUp " + QString::fromLatin1(data)};
     QCOMPARE(f.events, expected);
+}
+
+// A port that opens on a unit that never identifies itself is closed after the
+// last "VV", but it did not fail: taken for a failure, the port watcher would
+// scan and connect to the same silent unit again at every check.
+void LinkSuperSerialTest::silentUnitIsNoPortFailure()
+{
+    LinkFixture f;
+    f.open();
+    f.events.clear();
+    f.link->AddPacket(Identify, "VV");
+    f.link->SendNext();
+    for (int attempt = 0; f.link->CurrentPacket && attempt < 20; ++attempt) {
+        f.setTicks(f.link->CurrentPacket->Sent + f.link->FailTime() + 1);
+        f.link->SendNext();
+    }
+    QVERIFY(!f.link->Opened);
+    QVERIFY(!f.port->isOpen());
+    QCOMPARE(f.events, (QStringList{"Disconnected", "GaveUp VV"}));
 }
 
 void LinkSuperSerialTest::rejectedReplyRetriesAtHead()
@@ -861,6 +888,7 @@ void LinkSuperSerialTest::disconnectClosedDoesNothing()
 void LinkSuperSerialTest::portErrors_data()
 {
     QTest::addColumn<int>("code");
+    // The port is gone: the link closes it and says it failed.
     QTest::addColumn<bool>("disconnects");
     QTest::newRow("read") << int(SerialPort::kReadError) << true;
     QTest::newRow("write") << int(SerialPort::kWriteError) << true;
@@ -878,7 +906,7 @@ void LinkSuperSerialTest::portErrors()
     f.port->injectError(code);
     QCOMPARE(f.link->Opened, !disconnects);
     QCOMPARE(f.port->isOpen(), !disconnects);
-    QCOMPARE(f.events, disconnects ? QStringList{"Disconnected"} : QStringList());
+    QCOMPARE(f.events, disconnects ? (QStringList{"Disconnected", "PortFailed"}) : QStringList());
 }
 
 // While the firmware question holds Opened False the port stays open; a port
@@ -892,7 +920,95 @@ void LinkSuperSerialTest::goneWhileQuestionHoldsOpenedFalse()
     QVERIFY(!f.port->isOpen());
     QVERIFY(!f.link->PortOpen());
     QVERIFY(!f.link->isConnected);
-    QCOMPARE(f.events, QStringList{"Disconnected"});
+    QCOMPARE(f.events, (QStringList{"Disconnected", "PortFailed"}));
+}
+
+namespace {
+// The in-memory port listed under a device file of the test's own, so whether
+// the device is present is the test's to say.
+struct ListedDevice
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("ttyUSB0"));
+
+    explicit ListedDevice(bool present)
+    {
+        if (present)
+            plugIn();
+        const QString listed = path;
+        SerialPorts::SetSourceForTests([listed] {
+            return QList<SerialPortEntry>{{QStringLiteral("ttyUSB0"), listed}};
+        });
+    }
+    void plugIn()
+    {
+        QFile device(path);
+        device.open(QIODevice::WriteOnly);
+    }
+    void unplug() { QFile::remove(path); }
+};
+} // namespace
+
+// A failed port is worth a scan when a unit was on it or its device is gone; an
+// adapter with no unit that errors while it is still there would only fail again
+// at every scan.
+void LinkSuperSerialTest::failedPortOwesScan_data()
+{
+    QTest::addColumn<bool>("identified");
+    QTest::addColumn<bool>("stillThere");
+    QTest::addColumn<bool>("owes");
+    QTest::newRow("unit identified, device gone") << true << false << true;
+    QTest::newRow("unit identified, device still there") << true << true << true;
+    QTest::newRow("no unit yet, device gone") << false << false << true;
+    QTest::newRow("no unit yet, device still there") << false << true << false;
+}
+
+void LinkSuperSerialTest::failedPortOwesScan()
+{
+    QFETCH(bool, identified);
+    QFETCH(bool, stillThere);
+    QFETCH(bool, owes);
+    LinkFixture f;
+    ListedDevice device(true);
+    if (identified)
+        f.connectUnit();
+    else
+        f.open();
+    QVERIFY(f.link->Opened);
+    if (!stillThere)
+        device.unplug();
+    f.port->injectError(SerialPort::kReadError);
+    QVERIFY(!f.link->Opened);
+    QCOMPARE(f.link->PortFailureOwesScan(), owes);
+}
+
+// Connect looks the port up, waits, then opens it: a device that went in between
+// is reported as missing, one that is there and refuses is not.
+void LinkSuperSerialTest::openFindsPortGone_data()
+{
+    QTest::addColumn<bool>("goneInTheWait");
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("gone during the wait") << true << true;
+    QTest::newRow("there, and refuses to open") << false << false;
+}
+
+void LinkSuperSerialTest::openFindsPortGone()
+{
+    QFETCH(bool, goneInTheWait);
+    QFETCH(bool, missing);
+    LinkFixture f;
+    ListedDevice device(true);
+    QSignalSpy missingSpy(f.link.get(), &SuperSerial::PortMissing);
+    // Runs inside Connect's wait, after the port was looked up.
+    QObject::connect(f.link.get(), &SuperSerial::CallConnect, [&] {
+        if (goneInTheWait)
+            QTimer::singleShot(0, [&] { device.unplug(); });
+    });
+    f.port->setOpenSucceeds(false);
+    f.open();
+    QVERIFY(!f.link->Opened);
+    QCOMPARE(f.events, QStringList{"CallConnect"});
+    QCOMPARE(missingSpy.size(), missing ? 1 : 0);
 }
 
 void LinkSuperSerialTest::scanLeavesUserConnectionAlone_data()

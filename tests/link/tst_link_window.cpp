@@ -199,17 +199,20 @@ void LinkWindowTest::probeWhenPortCountDrops()
 }
 
 // The probe goes out only to an identified unit outside programming mode, with no
-// request in flight or waiting; any one of those holds it back.
+// request in flight or waiting, and only with a level the unit is known to hold
+// (here set by the user on the slider); any one of those missing holds it back.
 void LinkWindowTest::probeOnlyWhenIdentifiedAndIdle_data()
 {
     QTest::addColumn<bool>("identified");
     QTest::addColumn<bool>("programming");
     QTest::addColumn<bool>("inFlight");
+    QTest::addColumn<bool>("levelSet");
     QTest::addColumn<bool>("probed");
-    QTest::newRow("identified and idle") << true << false << false << true;
-    QTest::newRow("programming mode") << true << true << false << false;
-    QTest::newRow("not yet identified") << false << false << false << false;
-    QTest::newRow("request outstanding") << true << false << true << false;
+    QTest::newRow("identified and idle") << true << false << false << true << true;
+    QTest::newRow("programming mode") << true << true << false << true << false;
+    QTest::newRow("not yet identified") << false << false << false << true << false;
+    QTest::newRow("request outstanding") << true << false << true << true << false;
+    QTest::newRow("level neither read nor set") << true << false << false << false << false;
 }
 
 void LinkWindowTest::probeOnlyWhenIdentifiedAndIdle()
@@ -217,6 +220,7 @@ void LinkWindowTest::probeOnlyWhenIdentifiedAndIdle()
     QFETCH(bool, identified);
     QFETCH(bool, programming);
     QFETCH(bool, inFlight);
+    QFETCH(bool, levelSet);
     QFETCH(bool, probed);
     // Driven by hand: no timer may send or drop what is set up here.
     m_window->Timer1->stop();
@@ -226,12 +230,15 @@ void LinkWindowTest::probeOnlyWhenIdentifiedAndIdle()
     SuperSerial &link = *m_window->Sline;
     link.isConnected = identified;
     link.PMode = programming;
+    if (levelSet)
+        m_window->BL->setValue(m_window->BL->value() + 3);
+    link.Packets.clear();  // the slider's own write
     if (inFlight)
         link.CurrentPacket = std::make_shared<Packet>(int(AckO), QByteArray("sr"));
     m_window->Timer2_Action();
     QCOMPARE(link.Packets.size(), probed ? 1 : 0);
     if (probed)
-        QVERIFY(link.Packets.first()->Final.startsWith("wf"));
+        QCOMPARE(link.Packets.first()->Final, QByteArray("wf") + char(m_window->BL->value()));
     link.Packets.clear();
     link.CurrentPacket.reset();
     link.isConnected = false;

@@ -89,19 +89,19 @@ void AdapterRecoveryTest::recovery_data()
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("rewritten");
     QTest::addColumn<QString>("theSN");
-    QTest::addColumn<int>("curPorts");
+    QTest::addColumn<bool>("scanOwed");
 
     QTest::newRow("unit identifies: rewritten without asking")
-        << QByteArray("A1B2C3D4") << QByteArray("TD\x0c") << false << true << QString() << 0;
+        << QByteArray("A1B2C3D4") << QByteArray("TD\x0c") << false << true << QString() << false;
     QTest::newRow("identification in lower case") << QByteArray("A1B2C3D4") << QByteArray("td\x0c") << false << true
-                                                  << QString() << 0;
+                                                  << QString() << false;
     QTest::newRow("programming mode, user says Yes")
-        << QByteArray("A1B2C3D4") << QByteArray("2222") << true << true << QStringLiteral("A7U2C3D4") << -2;
+        << QByteArray("A1B2C3D4") << QByteArray("2222") << true << true << QStringLiteral("A7U2C3D4") << true;
     QTest::newRow("programming mode, user says No")
-        << QByteArray("A1B2C3D4") << QByteArray("2222") << false << false << QString() << 0;
-    QTest::newRow("silent unit") << QByteArray("A1B2C3D4") << QByteArray() << false << false << QString() << 0;
+        << QByteArray("A1B2C3D4") << QByteArray("2222") << false << false << QString() << false;
+    QTest::newRow("silent unit") << QByteArray("A1B2C3D4") << QByteArray() << false << false << QString() << false;
     QTest::newRow("no such adapter") << QByteArray("NOSUCH") << QByteArray("TD\x0c") << false << false << QString()
-                                     << 0;
+                                     << false;
 }
 
 void AdapterRecoveryTest::recovery()
@@ -111,7 +111,7 @@ void AdapterRecoveryTest::recovery()
     QFETCH(bool, answerYes);
     QFETCH(bool, rewritten);
     QFETCH(QString, theSN);
-    QFETCH(int, curPorts);
+    QFETCH(bool, scanOwed);
 
     QStringList questions;
     ConfirmWin::SetAnswerForTests([&](const QString &message) {
@@ -140,7 +140,7 @@ void AdapterRecoveryTest::recovery()
              rewritten ? QByteArray("Quandrell KV 7") : QByteArray("FT232R USB UART"));
     QCOMPARE(QByteArray(m_standin.eepromString(3)), rewritten ? QByteArray("A7U2C3D4") : QByteArray("A1B2C3D4"));
     QCOMPARE(Spec::TheSN, theSN);
-    QCOMPARE(m_watcher->CurPorts, curPorts);
+    QCOMPARE(m_watcher->ScanOwed(), scanOwed);
     // Always closed at the end.
     QVERIFY(!m_adapter->Opened);
 }
