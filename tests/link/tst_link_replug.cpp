@@ -82,6 +82,9 @@ private:
     bool connectByHand();
     // Lets n more checks of the watcher run.
     bool letChecksRun(int n);
+    // Plugs the unit back in and leaves it: it is identified again within two
+    // checks of the watcher.
+    void plugBackInForGood();
 
     QTemporaryDir m_dir;
     kv7sim::SimUnit *m_sim = nullptr;
@@ -164,6 +167,18 @@ bool LinkReplugTest::letChecksRun(int n)
     const int until = App::TheThread->Checks + n;
     // A check with a scan is over once the watcher is idle again.
     return waitFor([&] { return App::TheThread->Checks >= until && !App::TheThread->Checking(); }, 8000 * n);
+}
+
+void LinkReplugTest::plugBackInForGood()
+{
+    m_sim->clearLog();
+    QVERIFY(m_sim->start(m_dir.path()));
+    const int checksAtReturn = App::TheThread->Checks;
+    QVERIFY2(waitFor([&] { return identified(); }, 15000), "the unit was never found again");
+    const int checks = App::TheThread->Checks - checksAtReturn;
+    QVERIFY2(checks <= 2, qPrintable(QStringLiteral("found after %1 checks").arg(checks)));
+    QCOMPARE(m_sim->requestLog().value(0), QByteArray("VV"));
+    QCOMPARE(m_window->Sline->PortName(), kSimName);
 }
 
 // The unit goes in while the program runs with an adapter and no unit; the
@@ -267,13 +282,7 @@ void LinkReplugTest::replugAtEveryPhase()
         QVERIFY(waitFor([&] { return watcher->Checks > checksAtPull; }, 8000));
     else
         QVERIFY(waitFor([&] { return !watcher->Checking(); }, 8000));
-    m_sim->clearLog();
-    QVERIFY(m_sim->start(m_dir.path()));  // plugged back in, for good
-    const int checksAtReturn = watcher->Checks;
-    QVERIFY2(waitFor([&] { return identified(); }, 15000), "the unit was never found again");
-    QVERIFY2(watcher->Checks - checksAtReturn <= 2, qPrintable(QString::number(watcher->Checks - checksAtReturn)));
-    QCOMPARE(m_sim->requestLog().value(0), QByteArray("VV"));
-    QCOMPARE(link->PortName(), kSimName);
+    plugBackInForGood();
 }
 
 // The user presses Connect and the unit is pulled out during Connect's wait, so
@@ -302,12 +311,7 @@ void LinkReplugTest::unplugInTheUsersConnect()
     const int checksAtPull = App::TheThread->Checks;
     if (backAfterNextRead)
         QVERIFY(waitFor([&] { return App::TheThread->Checks > checksAtPull; }, 8000));
-    m_sim->clearLog();
-    QVERIFY(m_sim->start(m_dir.path()));
-    const int checksAtReturn = App::TheThread->Checks;
-    QVERIFY2(waitFor([&] { return identified(); }, 15000), "the unit was never found again");
-    QVERIFY(App::TheThread->Checks - checksAtReturn <= 2);
-    QCOMPARE(m_sim->requestLog().value(0), QByteArray("VV"));
+    plugBackInForGood();
 }
 
 // Replugs a user makes by hand, a few seconds apart: each pair of gaps leaves
@@ -342,12 +346,7 @@ void LinkReplugTest::replugSequences()
         QVERIFY(waitFor([&] { return until.hasExpired(); }, gap + 2000));
     }
     QVERIFY(!in);
-    m_sim->clearLog();
-    QVERIFY(m_sim->start(m_dir.path()));
-    const int checksAtReturn = App::TheThread->Checks;
-    QVERIFY2(waitFor([&] { return identified(); }, 15000), "the unit was never found again");
-    QVERIFY(App::TheThread->Checks - checksAtReturn <= 2);
-    QCOMPARE(m_sim->requestLog().value(0), QByteArray("VV"));
+    plugBackInForGood();
 }
 
 // A port failure owes one scan; with the unit away for good the count rule
