@@ -49,8 +49,16 @@ enum class Phase {
     WatcherConnect,   // in the watcher's own Connect (after a scan that found nothing), in its wait
     WatcherConnectStart, // as the watcher's own Connect begins, before it looks the port up
 };
+
+// When the user presses Disconnect during a scan's try of the unit's port.
+enum class Press {
+    PortOpened,       // the port open, "VV" not yet written
+    RequestReceived,  // as the unit receives "VV"
+    ReplySent,        // just after the unit's answer left
+};
 } // namespace
 Q_DECLARE_METATYPE(Phase)
+Q_DECLARE_METATYPE(Press)
 
 class LinkReplugTest : public QObject
 {
@@ -67,9 +75,11 @@ private slots:
     void oneScanForAFailureThenTheCount();
     void disconnectAfterConnectByHandStays_data();
     void disconnectAfterConnectByHandStays();
+    void disconnectDuringAScanConnectsNothing_data();
     void disconnectDuringAScanConnectsNothing();
     void probeAfterConnectByHand();
-    void noProbeWithALevelNeverRead();
+    void probeAfterAReadGaveUp_data();
+    void probeAfterAReadGaveUp();
 
 private:
     // The unit's port, with a silent adapter listed before or after it.
@@ -402,10 +412,26 @@ void LinkReplugTest::disconnectAfterConnectByHandStays()
     QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected"));
 }
 
-// Disconnect pressed while a scan's try shows "Connecting" ends the scan: no
-// other port is tried, the watcher connects nothing, and no scan is owed.
+// Disconnect pressed during a scan's try ends the scan: no other port is tried,
+// the watcher connects nothing, and no scan is owed. The press races the unit's
+// answer to "VV": before it is asked, as it is asked, just after its answer
+// left, and from a unit that answers late, up to the last tens of ms of the
+// scan's wait for it (a third of a second).
+void LinkReplugTest::disconnectDuringAScanConnectsNothing_data()
+{
+    QTest::addColumn<Press>("press");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("before \"VV\"") << Press::PortOpened << 0;
+    QTest::newRow("as the unit gets \"VV\"") << Press::RequestReceived << 0;
+    QTest::newRow("just after its answer") << Press::ReplySent << 0;
+    QTest::newRow("unit 150 ms late, just after its answer") << Press::ReplySent << 150;
+    QTest::newRow("unit 260 ms late, just after its answer") << Press::ReplySent << 260;
+}
+
 void LinkReplugTest::disconnectDuringAScanConnectsNothing()
 {
+    QFETCH(Press, press);
+    QFETCH(int, delayMs);
     listPorts(false);
     Spec::DataPort = kSimName;
     m_window->ListPorts();
@@ -413,19 +439,39 @@ void LinkReplugTest::disconnectDuringAScanConnectsNothing()
     startWatcher();
     QVERIFY(letChecksRun(1));
     bool pressed = false;
-    connect(m_window->Sline, &SuperSerial::Connecting, this, [&] {
-        if (!Spec::Detecting || pressed)
+    bool pressedOpen = false;
+    const auto pressDisconnect = [&] {
+        if (pressed || !Spec::Detecting)
             return;
         pressed = true;
         // The press comes from the event loop, as a click does.
-        QTimer::singleShot(0, this, [this] {
-            QCOMPARE(m_window->ConButton->text(), QStringLiteral("Connecting"));
-            m_window->ConButton->click();
+        QTimer::singleShot(0, this, [&] {
+            // Pressed while the button still offers Disconnect: a closed link
+            // would make the press a Connect.
+            pressedOpen = m_window->Sline->Opened;
+            if (pressedOpen)
+                m_window->ConButton->click();
         });
+    };
+    connect(m_window->Sline, &SuperSerial::Connecting, this, [&] {
+        if (press == Press::PortOpened)
+            pressDisconnect();
     });
+    connect(m_sim, &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
+        if (press == Press::RequestReceived && request == "VV")
+            pressDisconnect();
+    });
+    connect(m_sim, &kv7sim::SimUnit::replySent, this, [&](const QByteArray &reply) {
+        if (press == Press::ReplySent && reply.startsWith("TD"))
+            pressDisconnect();
+    });
+    m_sim->setFaults({.delayMs = delayMs});
     QVERIFY(m_sim->start(m_dir.path()));
     QVERIFY(waitFor([&] { return pressed && !App::TheThread->Checking(); }, 8000));
     disconnect(m_window->Sline, nullptr, this, nullptr);
+    disconnect(m_sim, nullptr, this, nullptr);
+    m_sim->setFaults({});
+    QVERIFY(pressedOpen);
     const int connections = m_window->Sline->ConnectionCount();
     QVERIFY(!m_window->Sline->Opened);
     QVERIFY(!App::TheThread->ScanOwed());
@@ -456,21 +502,34 @@ void LinkReplugTest::probeAfterConnectByHand()
     QVERIFY(identified());
 }
 
-// A read that gave up before its "f" reply leaves the slider at a level the unit
-// never had: the probe sends nothing, and the unit keeps its back-light.
-void LinkReplugTest::noProbeWithALevelNeverRead()
+// A read that gave up before its "f" reply was applied (stopped before "rf", or
+// at it) leaves the slider at a level the unit never had: the probe sends
+// nothing, and the unit keeps its back-light. Given up just after it, at "ro",
+// the slider holds the unit's level and the probe repeats it.
+void LinkReplugTest::probeAfterAReadGaveUp_data()
 {
+    QTest::addColumn<QByteArray>("stopAt");
+    QTest::addColumn<bool>("levelRead");
+    QTest::newRow("given up at \"ra\", before") << QByteArray("ra") << false;
+    QTest::newRow("given up at \"rf\"") << QByteArray("rf") << false;
+    QTest::newRow("given up at \"ro\", just after") << QByteArray("ro") << true;
+}
+
+void LinkReplugTest::probeAfterAReadGaveUp()
+{
+    QFETCH(QByteArray, stopAt);
+    QFETCH(bool, levelRead);
     m_sim->state().backLight = 7;
     listPorts(false);
-    // From "ra" on the unit answers nothing, and the window's clock jumps past
+    // From stopAt on the unit answers nothing, and the window's clock jumps past
     // each try's time-out, so the read gives up at once.
     QElapsedTimer realTime;
     realTime.start();
     const qint64 base = Clock::Milliseconds();
     auto skipped = std::make_shared<qint64>(0);
     Clock::SetSource([&realTime, base, skipped] { return base + realTime.elapsed() + *skipped; });
-    connect(m_sim, &kv7sim::SimUnit::requestReceived, this, [this, skipped](const QByteArray &request) {
-        if (!request.startsWith("ra"))
+    connect(m_sim, &kv7sim::SimUnit::requestReceived, this, [&, skipped](const QByteArray &request) {
+        if (!request.startsWith(stopAt))
             return;
         m_sim->setFaults({.silent = true});
         QTimer::singleShot(0, this, [skipped] { *skipped += 1000; });
@@ -482,17 +541,22 @@ void LinkReplugTest::noProbeWithALevelNeverRead()
     disconnect(m_sim, nullptr, this, nullptr);
     m_sim->setFaults({});
     QVERIFY(identified());
-    QVERIFY(!m_sim->requestLog().contains("rf"));
-    QCOMPARE(m_window->BL->value(), 0);
+    QCOMPARE(m_window->BL->value(), levelRead ? 7 : 0);
 
     startWatcher(10);
     m_sim->clearLog();
     m_adapter.reset();  // the other adapter unplugged
-    // Four of the probe's periods.
-    const QDeadlineTimer quiet(2000);
-    QVERIFY(waitFor([&] { return quiet.hasExpired(); }, 3000));
-    for (const QByteArray &request : m_sim->requestLog())
-        QVERIFY2(!request.startsWith("wf"), request.toHex().constData());
+    if (levelRead) {
+        QVERIFY(waitFor([&] { return m_sim->requestLog().contains(QByteArray("wf\x07")); }, 3000));
+    } else {
+        // Four of the probe's periods.
+        const QDeadlineTimer quiet(2000);
+        QVERIFY(waitFor([&] { return quiet.hasExpired(); }, 3000));
+    }
+    for (const QByteArray &request : m_sim->requestLog()) {
+        if (request.startsWith("wf"))
+            QCOMPARE(request, QByteArray("wf\x07"));
+    }
     QCOMPARE(m_sim->state().backLight, 7);
     QVERIFY(identified());
 }
