@@ -45,6 +45,10 @@ SimUnit::SimUnit(QObject *parent) : QObject(parent)
     m_lineTimer->setSingleShot(true);
     m_lineTimer->setTimerType(Qt::PreciseTimer);
     connect(m_lineTimer, &QTimer::timeout, this, &SimUnit::pumpLine);
+    m_heldTimer = new QTimer(this);
+    m_heldTimer->setSingleShot(true);
+    m_heldTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_heldTimer, &QTimer::timeout, this, &SimUnit::releaseHeld);
     m_lineClock.start();
 }
 
@@ -134,6 +138,10 @@ void SimUnit::closeTerminal()
     ++m_generation;
     m_awaitingRepeat = false;
     m_awaitingReplies.clear();
+    m_held.clear();
+    m_heldSecondHalf.clear();
+    m_holding = false;
+    m_heldTimer->stop();
     // May run inside a notifier's own signal: retire them instead of deleting.
     for (QSocketNotifier *n : {m_readNotifier, m_writeNotifier}) {
         if (n) {
@@ -278,38 +286,67 @@ void SimUnit::queueReply(QByteArray reply, bool late)
         first = reply.left(reply.size() / 2);
         second = reply.mid(reply.size() / 2);
     }
-    const quint64 generation = m_generation;
-    auto send = [this, generation](const QByteArray &bytes) {
-        if (generation == m_generation)
-            enqueueLine(bytes);
-    };
-    int delay = qMax(0, m_faults.delayMs);
-    int secondDelay = delay + SplitPauseMs;
-    const qint64 now = m_lineClock.elapsed();
-    if (late) {
-        // The unit answers in order: what it is asked meanwhile waits behind this reply.
-        m_heldUntilMs = now + qMax(0, m_faults.lateMs);
-        if (second.isEmpty())
-            delay = int(m_heldUntilMs - now);
-        else
-            secondDelay = int(m_heldUntilMs - now);
-    } else if (now + delay < m_heldUntilMs + qMax(0, m_faults.lateFollowMs)) {
-        m_heldUntilMs += qMax(0, m_faults.lateFollowMs);
-        delay = int(m_heldUntilMs - now);
-        secondDelay = delay + SplitPauseMs;
+    if (m_holding) {
+        m_held.append({first, second});  // the unit answers in order
+        return;
     }
-    if (delay == 0)
-        send(first);
-    else
-        QTimer::singleShot(delay, Qt::PreciseTimer, this, [send, first] { send(first); });
+    const quint64 generation = m_generation;
+    const auto sendAfter = [this, generation](int ms, const QByteArray &bytes) {
+        const auto send = [this, generation, bytes] {
+            if (generation == m_generation)
+                enqueueLine(bytes);
+        };
+        if (ms == 0)
+            send();
+        else
+            QTimer::singleShot(ms, Qt::PreciseTimer, this, send);
+    };
+    const int delay = qMax(0, m_faults.delayMs);
+    if (late) {
+        // What the unit is asked meanwhile waits behind this reply; a split one
+        // sends its first half at once.
+        m_holding = true;
+        if (!second.isEmpty())
+            sendAfter(delay, first);
+        m_held.prepend({second.isEmpty() ? first : second, {}});
+        m_heldTimer->start(qMax(0, m_faults.lateMs));
+        return;
+    }
+    sendAfter(delay, first);
     if (!second.isEmpty())
-        QTimer::singleShot(secondDelay, Qt::PreciseTimer, this, [send, second] { send(second); });
+        sendAfter(delay + SplitPauseMs, second);
+}
+
+// Sends the next held reply, or the second half of the one before; the pause
+// before the next counts from this write. Holding ends once a pause has passed
+// with nothing more held.
+void SimUnit::releaseHeld()
+{
+    const int followMs = qMax(0, m_faults.lateFollowMs);
+    if (!m_heldSecondHalf.isEmpty()) {
+        enqueueLine(std::exchange(m_heldSecondHalf, {}));
+        m_heldTimer->start(followMs);
+        return;
+    }
+    if (m_held.isEmpty()) {
+        m_holding = false;
+        return;
+    }
+    const HeldReply next = m_held.takeFirst();
+    enqueueLine(next.first);
+    if (!next.second.isEmpty()) {
+        m_heldSecondHalf = next.second;
+        m_heldTimer->start(SplitPauseMs);
+        return;
+    }
+    m_heldTimer->start(followMs);
 }
 
 void SimUnit::enqueueLine(const QByteArray &bytes)
 {
     if (m_master < 0)
         return;
+    emit replyWritten(bytes);
     if (!m_lineSpeed) {
         m_wire.append(bytes);
         flushWire();

@@ -15,7 +15,6 @@
 #include <QObject>
 #include <QString>
 
-#include <climits>
 #include <memory>
 
 class QSocketNotifier;
@@ -91,6 +90,9 @@ public:
 signals:
     void requestReceived(const QByteArray &request);
     void replySent(const QByteArray &reply); // each reply as it was queued, after faults
+    // Each piece of a reply as the unit begins to write it: a split reply comes
+    // in two pieces, a delayed or held one when it leaves, not when it was queued.
+    void replyWritten(const QByteArray &bytes);
     void bytesDiscarded(const QByteArray &bytes); // junk between requests, stale halves
     void unplugged();
     void logCleared(); // a link's record of its retries starts afresh with it
@@ -102,6 +104,7 @@ private:
     void handleRequest(const QByteArray &request);
     void queueReply(QByteArray reply, bool late);
     void releaseAwaitingReplies();
+    void releaseHeld();
     void enqueueLine(const QByteArray &bytes);
     void pumpLine();
     void flushWire();
@@ -125,7 +128,17 @@ private:
     QTimer *m_gapTimer = nullptr; // ends a lone "V" or drops a stale half request
     QList<QByteArray> m_log;
     int m_lateMatches = 0;             // requests seen that begin with Faults::lateRequest
-    qint64 m_heldUntilMs = LLONG_MIN / 2; // when the latest held-back reply leaves
+    // Replies held behind a late one leave one at a time, each lateFollowMs after
+    // the one before has left (timed from the write, so a late turn of this
+    // thread never shortens the pause).
+    struct HeldReply {
+        QByteArray first;
+        QByteArray second; // a split reply's second half
+    };
+    QList<HeldReply> m_held;
+    QByteArray m_heldSecondHalf; // goes SplitPauseMs after its first half
+    bool m_holding = false;      // a late reply is on its way or left within lateFollowMs
+    QTimer *m_heldTimer = nullptr;
     bool m_awaitingRepeat = false;     // Faults::lateFromRepeat: the late reply waits for the retry
     QList<QByteArray> m_awaitingReplies; // it, and the replies to requests received meanwhile
 

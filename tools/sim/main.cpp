@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption lateReplyLag("late-reply-lag", "With --late-reply: each reply held behind the late one leaves MS milliseconds after the one before (default 20).", "MS");
     const QCommandLineOption lateReplyFromRetry("late-reply-from-retry", "With --late-reply: MS counts from the next request beginning REQ (the program's retry), not from the one answered late.");
     const QCommandLineOption lateReplySplit("late-reply-split", "With --late-reply: the late reply's first half leaves at once, the rest MS milliseconds late.");
-    const QCommandLineOption timestamps("timestamps", "Begin each logged request and reply with the milliseconds since the start.");
+    const QCommandLineOption timestamps("timestamps", "Begin each logged request and reply with the milliseconds since the start (a reply is logged when it is written).");
     const QCommandLineOption quiet("quiet", "Do not log requests and replies.");
     p.addOptions({dir, state, saveState, revision, programming, revisionAfterUpload, stopAcking, firmwareImage, lineSpeed, silent, delay, wrongLetter,
                   shortReply, splitReply, junk, lateReply, lateReplyLag, lateReplyFromRetry, lateReplySplit, unplugAfter, replugAfter, timestamps, quiet});
@@ -166,7 +166,8 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << stamp() << "<- " << shown(r.left(16)) << (r.size() > 16 ? "..." : "")
                                 << "  [" << r.size() << " bytes]\n";
         });
-        QObject::connect(&unit, &kv7sim::SimUnit::replySent, [&](const QByteArray &r) {
+        // Logged as it leaves: a delayed reply at its write, a split one in its two pieces.
+        QObject::connect(&unit, &kv7sim::SimUnit::replyWritten, [&](const QByteArray &r) {
             QTextStream(stderr) << stamp() << "-> " << hex(r.left(24)) << (r.size() > 24 ? " ..." : "")
                                 << "  [" << r.size() << " bytes]\n";
         });

@@ -10,6 +10,7 @@
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace kv7sim;
@@ -46,6 +47,21 @@ struct Port {
         return received;
     }
 };
+
+// The times of the simulated unit's --timestamps log lines of one direction
+// ("<-" a request received, "->" a reply written), in its own milliseconds.
+QList<double> loggedTimes(const QByteArray &log, const char *direction)
+{
+    QList<double> times;
+    for (const QByteArray &line : log.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        bool ok = false;
+        const double ms = words.value(0).toDouble(&ok);
+        if (ok && words.value(1) == direction)
+            times.append(ms);
+    }
+    return times;
+}
 } // namespace
 
 class SimSerialUnitTest : public QObject {
@@ -67,6 +83,7 @@ private slots:
     void programPrintsItsLinkAndCleansUp();
     void lateReplyOptions_data();
     void lateReplyOptions();
+    void heldReplyKeepsItsPauseAfterAStall();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -321,7 +338,8 @@ void SimSerialUnitTest::lateReplyOptions_data()
 
 // A reply held behind a late one leaves the chosen lag after it, not the
 // default 20 ms; and the late reply can be timed from the request's retry,
-// which then gets its own reply behind it.
+// which then gets its own reply behind it. Timed from the unit's own log: this
+// process may look at the first reply late, which would shorten the gap.
 void SimSerialUnitTest::lateReplyOptions()
 {
     QFETCH(QStringList, options);
@@ -329,28 +347,33 @@ void SimSerialUnitTest::lateReplyOptions()
     QFETCH(int, lagMs);
     QTemporaryDir dir;
     QProcess sim;
-    sim.start(QStringLiteral(KV7_SIM_PROGRAM), QStringList{"--dir", dir.path(), "--quiet"} + options);
+    sim.start(QStringLiteral(KV7_SIM_PROGRAM), QStringList{"--dir", dir.path(), "--timestamps"} + options);
     QVERIFY(QTest::qWaitFor([&] { return sim.canReadLine(); }, 10000));
     Port port;
     QVERIFY(port.open(QString::fromLocal8Bit(sim.readLine()).trimmed()));
-    QElapsedTimer t;
-    t.start();
     port.port.write("rf");
-    qint64 heldFrom = 0;
     if (fromRetry) {
         QVERIFY(!QTest::qWaitFor([&] { return !port.received.isEmpty(); }, 250));  // waits for the retry
-        heldFrom = t.elapsed();
         port.port.write("rf");
     } else {
         port.port.write("wf\x05");
     }
-    QVERIFY(QTest::qWaitFor([&] { return !port.received.isEmpty(); }, 5000));
-    const qint64 first = t.elapsed();
     QVERIFY(QTest::qWaitFor([&] { return port.received.size() >= 2; }, 5000));
-    const qint64 second = t.elapsed();
     QCOMPARE(port.received, fromRetry ? QByteArray("\x0a\x0a") : QByteArray("\x0aO"));
-    QVERIFY2(first - heldFrom >= 90, qPrintable(QStringLiteral("%1 %2").arg(heldFrom).arg(first)));
-    QVERIFY2(second - first >= lagMs - 10, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+
+    QList<double> requests, replies;
+    QByteArray log;
+    QVERIFY(QTest::qWaitFor([&] {
+        log += sim.readAllStandardError();
+        requests = loggedTimes(log, "<-");
+        replies = loggedTimes(log, "->");
+        return requests.size() >= 2 && replies.size() >= 2;
+    }, 5000));
+    const QString times = QString::fromLatin1(log);
+    const double heldFrom = fromRetry ? requests.at(1) : requests.at(0);
+    // The unit's timer may round its start down by a millisecond.
+    QVERIFY2(replies.at(0) - heldFrom >= 100 - 1, qPrintable(times));
+    QVERIFY2(replies.at(1) - replies.at(0) >= lagMs - 1, qPrintable(times));
     sim.terminate();
     QVERIFY(sim.waitForFinished(10000));
 
@@ -358,6 +381,32 @@ void SimSerialUnitTest::lateReplyOptions()
     bad.start(QStringLiteral(KV7_SIM_PROGRAM), {"--dir", dir.path(), "--late-reply", "rf:1:100", "--late-reply-lag", "x"});
     QVERIFY(bad.waitForFinished(10000));
     QVERIFY(bad.exitCode() != 0);
+}
+
+// The pause before a reply held behind a late one counts from the write of the
+// reply before it: a unit whose thread was held up past both replies' time
+// still leaves the pause between them, and never sends them back to back.
+void SimSerialUnitTest::heldReplyKeepsItsPauseAfterAStall()
+{
+    Faults f;
+    f.lateRequest = "rf";
+    f.lateMs = 100;
+    f.lateFollowMs = 150;
+    m_sim->setFaults(f);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> written;
+    connect(m_sim.get(), &SimUnit::replyWritten, this, [&] { written.append(clock.elapsed()); });
+    connect(m_sim.get(), &SimUnit::requestReceived, this, [](const QByteArray &request) {
+        if (request.startsWith("wf"))
+            QThread::msleep(300);  // past the late reply's time and the next one's
+    });
+    m_port->port.write("rf");
+    m_port->port.write("wf\x05");
+    QVERIFY(QTest::qWaitFor([&] { return m_port->received.size() >= 2; }, 5000));
+    QCOMPARE(m_port->received, QByteArray("\x0aO"));
+    QCOMPARE(written.size(), 2);
+    QVERIFY2(written.at(1) - written.at(0) >= 150 - 1, qPrintable(QStringLiteral("%1 %2").arg(written.at(0)).arg(written.at(1))));
 }
 
 QTEST_GUILESS_MAIN(SimSerialUnitTest)
