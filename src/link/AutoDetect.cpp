@@ -68,6 +68,9 @@ bool AutoDetect(PortsSeen *seen)
         return true;
     if (!waitTicks(kSettleTicks))
         return true;
+    // The user pressed Disconnect while the adapters settled: no port is tried.
+    if (Spec::DetectStopped)
+        return true;
     Spec::Detecting = true;
     Spec::Detected = false;
     bool shuttingDown = false;

@@ -14,7 +14,8 @@ struct PortsSeen
 // Tries each USB serial adapter port in turn and keeps the first on which a unit
 // answers the identification. Run by the port watcher; always returns true.
 // Ends after the try under way when Spec::DetectStopped is set (the user pressed
-// Disconnect). When given, seen->last starts as the count the caller read.
+// Disconnect); set during the settle pause, it tries no port. When given,
+// seen->last starts as the count the caller read.
 bool AutoDetect(PortsSeen *seen = nullptr);
 
 // Whether auto-detection tries a port of this name: the Linux name of a USB

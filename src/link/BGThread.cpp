@@ -43,7 +43,9 @@ void BGThread::Event_Run()
 void BGThread::UserDisconnected()
 {
     m_scanOwed = false;
-    if (Spec::Detecting)
+    // Anywhere in a check (its settle pause, its scan, its own Connect), or in a
+    // scan run on its own: the check ends with nothing connected.
+    if (m_checking || Spec::Detecting)
         Spec::DetectStopped = true;
 }
 

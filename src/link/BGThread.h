@@ -34,10 +34,10 @@ public:
     bool ScanOwed() const { return m_scanOwed; }
     // A unit identified itself: what was owed has been found.
     void UnitIdentified() { m_scanOwed = false; }
-    // The user pressed Disconnect: nothing is owed, and a scan under way ends
-    // without connecting anything.
+    // The user pressed Disconnect: nothing is owed, and a check under way (its
+    // settle pause, its scan, its own Connect) ends without connecting anything.
     void UserDisconnected();
-    // A check is under way: its scan, or its own Connect.
+    // A check is under way: its settle pause, its scan, or its own Connect.
     bool Checking() const { return m_checking; }
 
     int Count = 0;      // idle passes since the last check

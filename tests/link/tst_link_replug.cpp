@@ -50,9 +50,10 @@ enum class Phase {
     WatcherConnectStart, // as the watcher's own Connect begins, before it looks the port up
 };
 
-// When the user presses Disconnect during a scan's try of the unit's port.
+// When the user presses Disconnect during a check of the watcher.
 enum class Press {
-    PortOpened,       // the port open, "VV" not yet written
+    InTheSettle,      // in the settle pause, once a Connect by hand identified the unit
+    PortOpened,       // in the scan's try of the unit's port: open, "VV" not yet written
     RequestReceived,  // as the unit receives "VV"
     ReplySent,        // just after the unit's answer left
 };
@@ -412,15 +413,17 @@ void LinkReplugTest::disconnectAfterConnectByHandStays()
     QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected"));
 }
 
-// Disconnect pressed during a scan's try ends the scan: no other port is tried,
-// the watcher connects nothing, and no scan is owed. The press races the unit's
-// answer to "VV": before it is asked, as it is asked, just after its answer
-// left, and from a unit that answers late, up to the last tens of ms of the
-// scan's wait for it (a third of a second).
+// Disconnect pressed during a check ends it: no port is tried after it, the
+// watcher connects nothing, and no scan is owed. In the settle pause the press
+// follows a Connect by hand. In the scan's try it races the unit's answer to
+// "VV": before it is asked, as it is asked, just after its answer left, and
+// from a unit that answers late, up to the last tens of ms of the scan's wait
+// for it (a third of a second).
 void LinkReplugTest::disconnectDuringAScanConnectsNothing_data()
 {
     QTest::addColumn<Press>("press");
     QTest::addColumn<int>("delayMs");
+    QTest::newRow("in the settle pause, after a Connect by hand") << Press::InTheSettle << 0;
     QTest::newRow("before \"VV\"") << Press::PortOpened << 0;
     QTest::newRow("as the unit gets \"VV\"") << Press::RequestReceived << 0;
     QTest::newRow("just after its answer") << Press::ReplySent << 0;
@@ -438,14 +441,18 @@ void LinkReplugTest::disconnectDuringAScanConnectsNothing()
     m_sim->unplug();
     startWatcher();
     QVERIFY(letChecksRun(1));
+    BGThread *watcher = App::TheThread;
+    const auto inTheSettle = [watcher] { return watcher->Checking() && !Spec::Detecting; };
     bool pressed = false;
     bool pressedOpen = false;
+    bool pressedWhere = false;  // in the settle pause, or in the scan, as the row asks
     const auto pressDisconnect = [&] {
-        if (pressed || !Spec::Detecting)
+        if (pressed)
             return;
         pressed = true;
         // The press comes from the event loop, as a click does.
         QTimer::singleShot(0, this, [&] {
+            pressedWhere = press == Press::InTheSettle ? inTheSettle() : Spec::Detecting;
             // Pressed while the button still offers Disconnect: a closed link
             // would make the press a Connect.
             pressedOpen = m_window->Sline->Opened;
@@ -453,25 +460,40 @@ void LinkReplugTest::disconnectDuringAScanConnectsNothing()
                 m_window->ConButton->click();
         });
     };
+    bool connectedByHand = false;
+    QTimer settle;
+    connect(&settle, &QTimer::timeout, this, [&] {
+        if (press == Press::InTheSettle && !connectedByHand && inTheSettle()) {
+            connectedByHand = true;
+            m_window->ConButton->click();
+        }
+    });
+    settle.start(5);
+    connect(m_window->Sline, &SuperSerial::Connected, this, [&] {
+        if (press == Press::InTheSettle && connectedByHand)
+            pressDisconnect();
+    });
     connect(m_window->Sline, &SuperSerial::Connecting, this, [&] {
-        if (press == Press::PortOpened)
+        if (press == Press::PortOpened && Spec::Detecting)
             pressDisconnect();
     });
     connect(m_sim, &kv7sim::SimUnit::requestReceived, this, [&](const QByteArray &request) {
-        if (press == Press::RequestReceived && request == "VV")
+        if (press == Press::RequestReceived && request == "VV" && Spec::Detecting)
             pressDisconnect();
     });
-    connect(m_sim, &kv7sim::SimUnit::replySent, this, [&](const QByteArray &reply) {
-        if (press == Press::ReplySent && reply.startsWith("TD"))
+    connect(m_sim, &kv7sim::SimUnit::replyWritten, this, [&](const QByteArray &reply) {
+        if (press == Press::ReplySent && reply.startsWith("TD") && Spec::Detecting)
             pressDisconnect();
     });
     m_sim->setFaults({.delayMs = delayMs});
     QVERIFY(m_sim->start(m_dir.path()));
-    QVERIFY(waitFor([&] { return pressed && !App::TheThread->Checking(); }, 8000));
+    QVERIFY(waitFor([&] { return pressed && !watcher->Checking(); }, 8000));
+    settle.stop();
     disconnect(m_window->Sline, nullptr, this, nullptr);
     disconnect(m_sim, nullptr, this, nullptr);
     m_sim->setFaults({});
     QVERIFY(pressedOpen);
+    QVERIFY(pressedWhere);
     const int connections = m_window->Sline->ConnectionCount();
     QVERIFY(!m_window->Sline->Opened);
     QVERIFY(!App::TheThread->ScanOwed());
