@@ -74,6 +74,8 @@ private slots:
     void replugSequences_data();
     void replugSequences();
     void oneScanForAFailureThenTheCount();
+    void otherAdapterPulledDuringAScan_data();
+    void otherAdapterPulledDuringAScan();
     void disconnectAfterConnectByHandStays_data();
     void disconnectAfterConnectByHandStays();
     void disconnectDuringAScanConnectsNothing_data();
@@ -375,6 +377,45 @@ void LinkReplugTest::oneScanForAFailureThenTheCount()
     QVERIFY(!m_window->Sline->Opened);
 }
 
+// At a fresh start two adapters are listed, the unit's second. The other one is
+// pulled while the scan tries it, or as its try ends: the scan's next count ends
+// it before the unit is tried, and the count the watcher keeps is already the
+// new one. The change seen during the check owes a scan, which finds the unit.
+void LinkReplugTest::otherAdapterPulledDuringAScan_data()
+{
+    QTest::addColumn<bool>("asItsTryEnds");
+    QTest::newRow("pulled while it is tried") << false;
+    QTest::newRow("pulled as its try ends") << true;
+}
+
+void LinkReplugTest::otherAdapterPulledDuringAScan()
+{
+    QFETCH(bool, asItsTryEnds);
+    listPorts(true);
+    SuperSerial *link = m_window->Sline;
+    bool pulled = false;
+    const auto pullTheOther = [&] {
+        if (!pulled && Spec::Detecting && link->PortName() != kSimName) {
+            pulled = true;
+            m_adapter.reset();
+        }
+    };
+    connect(link, &SuperSerial::Connecting, this, [&] {
+        if (!asItsTryEnds)
+            pullTheOther();
+    });
+    connect(link, &SuperSerial::Disconnected, this, [&] {
+        if (asItsTryEnds)
+            pullTheOther();
+    });
+    startWatcher();
+    App::TheThread->CurPorts = 0;  // as at start: the first check scans
+    QVERIFY(waitFor([&] { return pulled; }, 8000));
+    disconnect(link, nullptr, this, nullptr);
+    QVERIFY2(waitFor([&] { return identified(); }, 15000), "the unit was never found");
+    QCOMPARE(link->PortName(), kSimName);
+}
+
 // After a port failure the user plugs the unit back and connects it before the
 // watcher's next check, then disconnects, once the unit has identified itself or
 // while it still shows "Connecting": the failure's scan is not run after that
@@ -526,23 +567,37 @@ void LinkReplugTest::probeAfterConnectByHand()
 
 // A read that gave up before its "f" reply was applied (stopped before "rf", or
 // at it) leaves the slider at a level the unit never had: the probe sends
-// nothing, and the unit keeps its back-light. Given up just after it, at "ro",
-// the slider holds the unit's level and the probe repeats it.
+// nothing, and the unit keeps its back-light. That holds too when the slider
+// shows the level of another unit, read whole before this one took its place.
+// Given up just after it, at "ro", the slider holds the unit's level and the
+// probe repeats it.
 void LinkReplugTest::probeAfterAReadGaveUp_data()
 {
     QTest::addColumn<QByteArray>("stopAt");
     QTest::addColumn<bool>("levelRead");
-    QTest::newRow("given up at \"ra\", before") << QByteArray("ra") << false;
-    QTest::newRow("given up at \"rf\"") << QByteArray("rf") << false;
-    QTest::newRow("given up at \"ro\", just after") << QByteArray("ro") << true;
+    QTest::addColumn<int>("otherUnitLevel");  // read whole first; 0: none
+    QTest::newRow("given up at \"ra\", before") << QByteArray("ra") << false << 0;
+    QTest::newRow("given up at \"ra\", after another unit's read") << QByteArray("ra") << false << 10;
+    QTest::newRow("given up at \"rf\"") << QByteArray("rf") << false << 0;
+    QTest::newRow("given up at \"ro\", just after") << QByteArray("ro") << true << 0;
 }
 
 void LinkReplugTest::probeAfterAReadGaveUp()
 {
     QFETCH(QByteArray, stopAt);
     QFETCH(bool, levelRead);
-    m_sim->state().backLight = 7;
+    QFETCH(int, otherUnitLevel);
     listPorts(false);
+    if (otherUnitLevel) {
+        m_sim->state().backLight = otherUnitLevel;
+        QVERIFY(connectByHand());
+        QCOMPARE(m_window->BL->value(), otherUnitLevel);
+        m_sim->unplug();  // and this unit plugged in its place
+        QVERIFY(waitFor([&] { return !m_window->Sline->Opened; }, 2000));
+        QVERIFY(m_sim->start(m_dir.path()));
+        m_messages.clear();
+    }
+    m_sim->state().backLight = 7;
     // From stopAt on the unit answers nothing, and the window's clock jumps past
     // each try's time-out, so the read gives up at once.
     QElapsedTimer realTime;
@@ -563,7 +618,7 @@ void LinkReplugTest::probeAfterAReadGaveUp()
     disconnect(m_sim, nullptr, this, nullptr);
     m_sim->setFaults({});
     QVERIFY(identified());
-    QCOMPARE(m_window->BL->value(), levelRead ? 7 : 0);
+    QCOMPARE(m_window->BL->value(), levelRead ? 7 : otherUnitLevel);
 
     startWatcher(10);
     m_sim->clearLog();
