@@ -19,8 +19,6 @@ namespace {
 constexpr qint64 ByteTimeNs = 10LL * 1000000000LL / 921600;
 // A lone "V" is the whole request once this much time has passed without a second "V".
 constexpr int LoneVMs = 10;
-// A request left half-written this long is dropped so the next one parses cleanly.
-constexpr int StaleRequestMs = 50;
 } // namespace
 
 SimUnit::SimUnit(QObject *parent) : QObject(parent)
@@ -231,7 +229,7 @@ void SimUnit::parseInput()
             emit bytesDiscarded(m_in.left(r.length));
             m_in.remove(0, r.length);
         } else {
-            m_gapTimer->start(r.status == ParseResult::MaybeMore ? LoneVMs : StaleRequestMs);
+            m_gapTimer->start(r.status == ParseResult::MaybeMore ? LoneVMs : m_staleRequestMs);
             return;
         }
     }

@@ -79,6 +79,9 @@ public:
 
     // Request bytes received but not yet a whole request (a request still arriving).
     int pendingInputSize() const { return int(m_in.size()); }
+    // A request left half-written this long is dropped so the next one parses
+    // cleanly (50 ms unless set).
+    void setStaleRequestMs(int ms) { m_staleRequestMs = ms; }
 
     QList<QByteArray> requestLog() const { return m_log; }
     void clearLog()
@@ -126,6 +129,7 @@ private:
 
     QByteArray m_in;             // request bytes not yet parsed
     QTimer *m_gapTimer = nullptr; // ends a lone "V" or drops a stale half request
+    int m_staleRequestMs = 50;
     QList<QByteArray> m_log;
     int m_lateMatches = 0;             // requests seen that begin with Faults::lateRequest
     // Replies held behind a late one leave one at a time, each lateFollowMs after

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <optional>
+
 using namespace kv7sim;
 
 namespace {
@@ -47,6 +49,20 @@ struct Port {
         return received;
     }
 };
+
+// Writes a request that gets no reply: once the unit has taken it, waits a
+// little for bytes that must not come, and returns what came. Nothing when the
+// unit never took the request.
+std::optional<QByteArray> askUnanswered(SimUnit &sim, Port &port, const QByteArray &request)
+{
+    const qsizetype taken = sim.requestLog().size();
+    port.received.clear();
+    port.port.write(request);
+    if (!QTest::qWaitFor([&] { return sim.requestLog().size() > taken; }, 2000))
+        return std::nullopt;
+    (void)QTest::qWaitFor([&] { return !port.received.isEmpty(); }, 100);
+    return port.received;
+}
 
 // The times of the simulated unit's --timestamps log lines of one direction
 // ("<-" a request received, "->" a reply written), in its own milliseconds.
@@ -124,6 +140,8 @@ void SimSerialUnitTest::requestWrittenInPiecesIsOneRequest()
     // Light 2 at x 100, y 40, radius 3, txt 1, val 0, page 3, pos 4, type 25.
     const QByteArray packet = QByteArray::fromHex("776c026428030100030419" "4f");
     QSignalSpy requests(m_sim.get(), &SimUnit::requestReceived);
+    // This test may look at the first piece late: the unit keeps it.
+    m_sim->setStaleRequestMs(60000);
     m_port->port.write(packet.left(5));
     QVERIFY(QTest::qWaitFor([&] { return m_sim->pendingInputSize() == 5; }, 1000));
     QVERIFY(requests.isEmpty());
@@ -163,7 +181,13 @@ void SimSerialUnitTest::faultsShapeTheReply()
     f.trailingJunk = junk;
     m_sim->setFaults(f);
     QSignalSpy replies(m_sim.get(), &SimUnit::replySent);
-    QCOMPARE(m_port->ask(request, qMax<int>(1, expected.size()), expected.isEmpty() ? 100 : 2000), expected);
+    if (expected.isEmpty()) {
+        const auto received = askUnanswered(*m_sim, *m_port, request);
+        QVERIFY(received);
+        QCOMPARE(*received, expected);
+    } else {
+        QCOMPARE(m_port->ask(request, int(expected.size())), expected);
+    }
     QCOMPARE(replies.size(), 1);
 
     // A split reply arrives whole, in two pieces.
@@ -192,7 +216,9 @@ void SimSerialUnitTest::silentUnitAnswersNothing()
     Faults f;
     f.silent = true;
     m_sim->setFaults(f);
-    QCOMPARE(m_port->ask("wf\x05", 1, 150), QByteArray());
+    const auto received = askUnanswered(*m_sim, *m_port, "wf\x05");
+    QVERIFY(received);
+    QCOMPARE(*received, QByteArray());
     QCOMPARE(m_sim->requestLog(), QList<QByteArray>{"wf\x05"});
     QCOMPARE(m_sim->state().backLight, 10); // not taken either
     m_sim->setFaults(Faults());
