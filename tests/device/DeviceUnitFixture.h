@@ -11,7 +11,7 @@
 #include "platform/SerialPortList.h"
 #include "sim/SimUnit.h"
 #include "ui/VOZErod.h"
-#include "ui/WaitWin.h"
+#include "ui/WindowFixture.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -56,18 +56,8 @@ struct DeviceUnitFixture
 
     ~DeviceUnitFixture()
     {
-        delete VOZErod::existing();
-        if (WaitWin *notice = WaitWin::existing())
-            delete notice;
+        WindowFixture::CloseAfterUnit();
         sim.reset();
-        SerialPorts::ResetSource();
-        qunsetenv("KV7_EXTRA_PORTS");
-        MsgBoxForTests::ResetSink();
-        ConfirmWin::ResetAnswerForTests();
-        Clock::ResetSource();
-        Waits::ResetForTests();
-        Spec::WaitR = false;
-        Spec::WaitWinOpen = false;
         Spec::AFRIn = 0;
     }
 

@@ -14,7 +14,6 @@
 #include "platform/SerialPortList.h"
 #include "sim/SimUnit.h"
 #include "ui/VOZErod.h"
-#include "ui/WaitWin.h"
 #include "ui/WindowFixture.h"
 
 #include <QDeadlineTimer>
@@ -71,19 +70,9 @@ struct FirmwareFixture
 
     ~FirmwareFixture()
     {
-        delete VOZErod::existing();
-        if (WaitWin *notice = WaitWin::existing())
-            delete notice;
+        WindowFixture::CloseAfterUnit();
         sim.stop();
-        Clock::ResetSource();
         FirmwareImage::ResetSource();
-        MsgBoxForTests::ResetSink();
-        ConfirmWin::ResetAnswerForTests();
-        SerialPorts::ResetSource();
-        qunsetenv("KV7_EXTRA_PORTS");
-        Waits::ResetForTests();
-        Spec::WaitR = false;
-        Spec::WaitWinOpen = false;
     }
 
     static void useImage(const std::optional<QByteArray> &image)

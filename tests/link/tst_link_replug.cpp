@@ -15,7 +15,6 @@
 #include "platform/SerialPortList.h"
 #include "sim/SimUnit.h"
 #include "ui/VOZErod.h"
-#include "ui/WaitWin.h"
 #include "ui/WindowFixture.h"
 
 #include <QDeadlineTimer>
@@ -124,20 +123,11 @@ void LinkReplugTest::cleanup()
 {
     delete App::TheThread;
     App::TheThread = nullptr;
-    delete VOZErod::existing();
+    WindowFixture::CloseAfterUnit();
     m_window = nullptr;
-    if (WaitWin *notice = WaitWin::existing())
-        delete notice;
     delete m_sim;
     m_sim = nullptr;
     m_adapter.reset();
-    SerialPorts::ResetSource();
-    qunsetenv("KV7_EXTRA_PORTS");
-    MsgBoxForTests::ResetSink();
-    Clock::ResetSource();
-    Waits::ResetForTests();
-    Spec::WaitR = false;
-    Spec::WaitWinOpen = false;
     Spec::Detecting = false;
     Spec::DetectStopped = false;
 }

@@ -85,19 +85,12 @@ void LinkWindowTest::init()
 
 void LinkWindowTest::cleanup()
 {
-    delete VOZErod::existing();
+    WindowFixture::CloseAfterUnit();
     m_window = nullptr;
-    if (WaitWin *notice = WaitWin::existing())
-        delete notice;
     delete m_sim;
     m_sim = nullptr;
     delete App::TheThread;
     App::TheThread = nullptr;
-    SerialPorts::ResetSource();
-    qunsetenv("KV7_EXTRA_PORTS");
-    Waits::ResetForTests();
-    Spec::WaitR = false;
-    Spec::WaitWinOpen = false;
 }
 
 void LinkWindowTest::connectIdentifyDisconnect()

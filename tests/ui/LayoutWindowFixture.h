@@ -1,7 +1,6 @@
 #pragma once
 // The program's own main window connected to the simulated unit over a
 // pseudo-terminal, for the layout toolbar, the page selector and the palette.
-#include "app/ConfirmWin.h"
 #include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
@@ -14,7 +13,7 @@
 #include "platform/ToolBar.h"
 #include "sim/SimUnit.h"
 #include "ui/VOZErod.h"
-#include "ui/WaitWin.h"
+#include "ui/WindowFixture.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -53,18 +52,9 @@ struct LayoutWindowFixture
 
     void close()
     {
-        delete VOZErod::existing();
+        WindowFixture::CloseAfterUnit();
         window = nullptr;
-        if (WaitWin *notice = WaitWin::existing())
-            delete notice;
         sim.reset();
-        SerialPorts::ResetSource();
-        qunsetenv("KV7_EXTRA_PORTS");
-        ConfirmWin::ResetAnswerForTests();
-        MsgBoxForTests::ResetSink();
-        Waits::ResetForTests();
-        Spec::WaitR = false;
-        Spec::WaitWinOpen = false;
     }
 
     static bool waitFor(const std::function<bool()> &done, int ms = 10000)

@@ -1,9 +1,13 @@
 #pragma once
+#include "app/Clock.h"
+#include "app/ConfirmWin.h"
+#include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
 #include "display/LCD.h"
 #include "platform/SerialPortList.h"
 #include "ui/VOZErod.h"
+#include "ui/WaitWin.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -42,6 +46,24 @@ inline void Close()
 {
     delete VOZErod::existing();
     Waits::ResetForTests();
+}
+
+// After a window that talked to the simulated unit: the window and its busy
+// notice go, and every source, sink and answer a test may have replaced is put
+// back. The caller stops its simulated unit afterwards.
+inline void CloseAfterUnit()
+{
+    delete VOZErod::existing();
+    if (WaitWin *notice = WaitWin::existing())
+        delete notice;
+    SerialPorts::ResetSource();
+    qunsetenv("KV7_EXTRA_PORTS");
+    MsgBoxForTests::ResetSink();
+    ConfirmWin::ResetAnswerForTests();
+    Clock::ResetSource();
+    Waits::ResetForTests();
+    Spec::WaitR = false;
+    Spec::WaitWinOpen = false;
 }
 
 // The keyboard is on no control: nowhere, or on a container that answers no key
