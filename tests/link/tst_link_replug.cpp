@@ -17,6 +17,8 @@
 #include "ui/VOZErod.h"
 #include "ui/WindowFixture.h"
 
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -52,6 +55,7 @@ enum class Phase {
 // When the user presses Disconnect during a check of the watcher.
 enum class Press {
     InTheSettle,      // in the settle pause, once a Connect by hand identified the unit
+    SettleLastTick,   // the same, in the settle pause's last tick
     PortOpened,       // in the scan's try of the unit's port: open, "VV" not yet written
     RequestReceived,  // as the unit receives "VV"
     ReplySent,        // just after the unit's answer left
@@ -446,7 +450,8 @@ void LinkReplugTest::disconnectAfterConnectByHandStays()
 
 // Disconnect pressed during a check ends it: no port is tried after it, the
 // watcher connects nothing, and no scan is owed. In the settle pause the press
-// follows a Connect by hand. In the scan's try it races the unit's answer to
+// follows a Connect by hand, at once or in the pause's last tick (the clock
+// stands there until the press). In the scan's try it races the unit's answer to
 // "VV": before it is asked, as it is asked, just after its answer left, and
 // from a unit that answers late, up to the last tens of ms of the scan's wait
 // for it (a third of a second).
@@ -455,6 +460,7 @@ void LinkReplugTest::disconnectDuringAScanConnectsNothing_data()
     QTest::addColumn<Press>("press");
     QTest::addColumn<int>("delayMs");
     QTest::newRow("in the settle pause, after a Connect by hand") << Press::InTheSettle << 0;
+    QTest::newRow("in the settle pause's last tick, after a Connect by hand") << Press::SettleLastTick << 0;
     QTest::newRow("before \"VV\"") << Press::PortOpened << 0;
     QTest::newRow("as the unit gets \"VV\"") << Press::RequestReceived << 0;
     QTest::newRow("just after its answer") << Press::ReplySent << 0;
@@ -474,6 +480,21 @@ void LinkReplugTest::disconnectDuringAScanConnectsNothing()
     QVERIFY(letChecksRun(1));
     BGThread *watcher = App::TheThread;
     const auto inTheSettle = [watcher] { return watcher->Checking() && !Spec::Detecting; };
+    const bool inTheSettleRow = press == Press::InTheSettle || press == Press::SettleLastTick;
+    // The settle pause counts 60 ticks from the watcher's refill of the port
+    // list. For the last-tick row the clock stops at its 59th until the press.
+    auto realTime = std::make_shared<QElapsedTimer>();
+    realTime->start();
+    const qint64 base = Clock::Milliseconds();
+    auto stopAtMs = std::make_shared<qint64>(std::numeric_limits<qint64>::max());
+    Clock::SetSource([realTime, base, stopAtMs] { return std::min(base + realTime->elapsed(), *stopAtMs); });
+    qint64 lastSettleTick = -1;
+    connect(m_window->port->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+        if (press == Press::SettleLastTick && lastSettleTick < 0 && inTheSettle()) {
+            lastSettleTick = Clock::Ticks() + 59;
+            *stopAtMs = (lastSettleTick * 1000 + 59) / 60;  // the first millisecond of that tick
+        }
+    });
     bool pressed = false;
     bool pressedOpen = false;
     bool pressedWhere = false;  // in the settle pause, or in the scan, as the row asks
@@ -482,22 +503,26 @@ void LinkReplugTest::disconnectDuringAScanConnectsNothing()
             return;
         pressed = true;
         // The press comes from the event loop, as a click does.
-        QTimer::singleShot(0, this, [&] {
-            pressedWhere = press == Press::InTheSettle ? inTheSettle() : Spec::Detecting;
+        QTimer::singleShot(0, this, [&, stopAtMs] {
+            pressedWhere = inTheSettleRow ? inTheSettle() : Spec::Detecting;
             // Pressed while the button still offers Disconnect: a closed link
             // would make the press a Connect.
             pressedOpen = m_window->Sline->Opened;
             if (pressedOpen)
                 m_window->ConButton->click();
+            *stopAtMs = std::numeric_limits<qint64>::max();
         });
     };
     bool connectedByHand = false;
     QTimer settle;
     connect(&settle, &QTimer::timeout, this, [&] {
-        if (press == Press::InTheSettle && !connectedByHand && inTheSettle()) {
+        if (inTheSettleRow && !connectedByHand && inTheSettle()) {
             connectedByHand = true;
             m_window->ConButton->click();
         }
+        if (press == Press::SettleLastTick && connectedByHand && m_window->Sline->isConnected
+            && Clock::Ticks() == lastSettleTick)
+            pressDisconnect();
     });
     settle.start(5);
     connect(m_window->Sline, &SuperSerial::Connected, this, [&] {
@@ -520,6 +545,7 @@ void LinkReplugTest::disconnectDuringAScanConnectsNothing()
     QVERIFY(m_sim->start(m_dir.path()));
     QVERIFY(waitFor([&] { return pressed && !watcher->Checking(); }, 8000));
     settle.stop();
+    disconnect(m_window->port->model(), nullptr, this, nullptr);
     disconnect(m_window->Sline, nullptr, this, nullptr);
     disconnect(m_sim, nullptr, this, nullptr);
     m_sim->setFaults({});
@@ -532,6 +558,7 @@ void LinkReplugTest::disconnectDuringAScanConnectsNothing()
     QCOMPARE(m_window->Sline->ConnectionCount(), connections);
     QVERIFY(!identified());
     QCOMPARE(m_window->stat->text(), QStringLiteral("Status: Disconnected"));
+    Clock::ResetSource();
 }
 
 // With the unit reconnected by hand after a port failure, the watcher's count is
