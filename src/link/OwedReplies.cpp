@@ -86,7 +86,7 @@ OwedReplies::Drop OwedReplies::drop(const QByteArray &waiting)
     return out;
 }
 
-bool OwedReplies::windowOver(qint64 now) const
+qint64 OwedReplies::windowEnd() const
 {
-    return now - qMax(m_lastWrite, m_lastByte) > 2 * m_timeout;
+    return qMax(m_lastWrite, m_lastByte) + 2 * m_timeout + 1;
 }

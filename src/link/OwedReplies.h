@@ -44,7 +44,9 @@ public:
     bool draining() const { return m_draining; }
     // Nothing has arrived for twice the request's own time-out since the later
     // of its last writing and the last byte received: what is owed was lost.
-    bool windowOver(qint64 now) const;
+    bool windowOver(qint64 now) const { return now >= windowEnd(); }
+    // The first tick at which the window is over, as things stand.
+    qint64 windowEnd() const;
     int owed() const { return m_owed; }
     void clear();
 

@@ -59,6 +59,8 @@ public:
     // the unit still owes for its other writings are being read and dropped: no
     // request is written meanwhile, but the port is still polled.
     bool Draining() const { return m_owedReplies.draining(); }
+    // The replies still owed after a time-out, and until when they are waited for.
+    const OwedReplies &owedReplies() const { return m_owedReplies; }
 
     // The port's data-available handler: the reply parser.
     void Event_DataAvailable();

@@ -36,6 +36,8 @@ public:
 
     // Queues the bytes for sending and returns at once; -1 when the port is closed.
     virtual qint64 write(const QByteArray &bytes) = 0;
+    // Bytes write() has queued that have not gone to the device yet.
+    virtual qint64 bytesUnsent() const = 0;
     // Bytes that have arrived and were not taken yet.
     virtual qint64 bytesWaiting() const = 0;
     // A copy of every waiting byte; takes nothing.

@@ -16,6 +16,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_open; }
     qint64 write(const QByteArray &bytes) override;
+    qint64 bytesUnsent() const override { return 0; }  // a write is recorded at once
     qint64 bytesWaiting() const override { return m_input.size(); }
     QByteArray lookAhead() const override { return m_input; }
     QByteArray read(qint64 n) override;

@@ -17,6 +17,7 @@ public:
     void close() override;
     bool isOpen() const override;
     qint64 write(const QByteArray &bytes) override;
+    qint64 bytesUnsent() const override { return m_port.bytesToWrite(); }
     qint64 bytesWaiting() const override;
     QByteArray lookAhead() const override;
     QByteArray read(qint64 n) override;

@@ -1,12 +1,14 @@
 #pragma once
 // The program's own main window connected to the simulated unit over a
-// pseudo-terminal. Messages and questions are captured instead of shown.
+// pseudo-terminal. Messages and questions are captured instead of shown. The
+// window and the unit share one clock (link/UnitClock.h).
 #include "app/Clock.h"
 #include "app/ConfirmWin.h"
 #include "app/MsgBox.h"
 #include "app/Spec.h"
 #include "app/Waits.h"
 #include "link/RequestLogMatch.h"
+#include "link/UnitClock.h"
 #include "link/SuperSerial.h"
 #include "platform/SerialPortList.h"
 #include "sim/SimUnit.h"
@@ -24,6 +26,7 @@ struct DeviceUnitFixture
     QTemporaryDir dir;
     std::unique_ptr<kv7sim::SimUnit> sim = std::make_unique<kv7sim::SimUnit>();
     VOZErod *w = nullptr;
+    std::shared_ptr<UnitClock> clock;
     QStringList messages;
     QStringList questions;
     bool answer = false;
@@ -49,13 +52,21 @@ struct DeviceUnitFixture
             return false;
         qputenv("KV7_EXTRA_PORTS", sim->linkPath().toLocal8Bit());
         w = VOZErod::instance();
-        if (w)  // the link's retries from before a cleared log excuse no repeat after it
-            QObject::connect(sim.get(), &kv7sim::SimUnit::logCleared, w->Sline, &SuperSerial::clearRetriedRequests);
-        return w != nullptr;
+        if (!w)
+            return false;
+        // The link's retries from before a cleared log excuse no repeat after it.
+        QObject::connect(sim.get(), &kv7sim::SimUnit::logCleared, w->Sline, &SuperSerial::clearRetriedRequests);
+        clock = UnitClock::Install(sim.get(), [] {
+            VOZErod *window = VOZErod::existing();
+            return window ? window->Sline : nullptr;
+        });
+        return true;
     }
 
     ~DeviceUnitFixture()
     {
+        if (clock)
+            clock->detach();
         WindowFixture::CloseAfterUnit();
         sim.reset();
         Spec::AFRIn = 0;
@@ -68,15 +79,9 @@ struct DeviceUnitFixture
         return done();
     }
 
-    // The program's clock runs eight times faster from now on, so the link's
-    // time-outs and give-ups come quickly; the fixture puts it back.
-    static void fastClock()
-    {
-        auto elapsed = std::make_shared<QElapsedTimer>();
-        elapsed->start();
-        const qint64 start = Clock::Milliseconds();
-        Clock::SetSource([elapsed, start] { return start + elapsed->elapsed() * 8; });
-    }
+    // The clock runs eight times faster from now on, so the link's time-outs
+    // and give-ups come quickly; the unit's delays count on the same clock.
+    void fastClock() { clock->setSpeed(8); }
 
     bool linkIdle() const { return w->Sline->Packets.isEmpty() && !w->Sline->CurrentPacket; }
 

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -180,8 +182,16 @@ void DeviceLateReplyTest::lateReplyLeavesTheUnitAsItIs()
 void DeviceLateReplyTest::slowUnitOnEveryReply_data()
 {
     QTest::addColumn<double>("factor");
-    QTest::newRow("1.2 time-outs") << 1.2;
-    QTest::newRow("1.5 time-outs") << 1.5;
+    // A loaded machine's stalls, each worth several object time-outs on the
+    // sped-up clock: the process stops as each reply is about to leave, or once
+    // whenever bytes are on their way between the link and the unit. They stop
+    // the program and the unit alike, so nothing moves out of order.
+    QTest::addColumn<int>("stallAsReplyLeavesMs");
+    QTest::addColumn<int>("stallWhileBytesCrossMs");
+    QTest::newRow("1.2 time-outs") << 1.2 << 0 << 0;
+    QTest::newRow("1.5 time-outs") << 1.5 << 0 << 0;
+    QTest::newRow("1.2 time-outs, stalled as each reply leaves") << 1.2 << 100 << 0;
+    QTest::newRow("1.5 time-outs, stalled while bytes cross") << 1.5 << 0 << 100;
 }
 
 // A unit that answers every request later than its time-out: each request is
@@ -191,19 +201,32 @@ void DeviceLateReplyTest::slowUnitOnEveryReply_data()
 void DeviceLateReplyTest::slowUnitOnEveryReply()
 {
     QFETCH(double, factor);
+    QFETCH(int, stallAsReplyLeavesMs);
+    QFETCH(int, stallWhileBytesCrossMs);
     DeviceUnitFixture f;
     KnownUnit::SetUp(f.sim->state(), 1234567);  // 123456.7
     QVERIFY(f.open());
     f.sim->setLineSpeedEmulation(true);
-    constexpr int kClockSpeedUp = 8;  // DeviceUnitFixture::fastClock
     QObject::connect(f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(), [&](const QByteArray &r) {
         // No carriage-return request goes out here; the type matters for no other.
         const int timeoutMs = SuperSerial::FailTimeOf(Packet(AckO, r)) * 1000 / 60;
         kv7sim::Faults faults;
-        faults.delayMs = int(factor * timeoutMs / kClockSpeedUp);
+        faults.delayMs = int(factor * timeoutMs);  // on the program's clock
         f.sim->setFaults(faults);
     });
-    DeviceUnitFixture::fastClock();
+    QObject::connect(f.sim.get(), &kv7sim::SimUnit::replyWritten, f.sim.get(),
+                     [&] { QThread::msleep(stallAsReplyLeavesMs); });
+    QTimer crossingWatch;
+    bool stalledThisCrossing = false;
+    QObject::connect(&crossingWatch, &QTimer::timeout, [&] {
+        const bool crossing = f.w->Sline->PortOpen() && f.sim->bytesInTransit();
+        if (crossing && !stalledThisCrossing)
+            QThread::msleep(stallWhileBytesCrossMs);
+        stalledThisCrossing = crossing;
+    });
+    if (stallWhileBytesCrossMs > 0)
+        crossingWatch.start(1);
+    f.fastClock();
     f.connect();
     QVERIFY(f.waitForBatchEnd(30000));
     QVERIFY(f.waitFor([&] { return received(f.log(), "wf") > 0 && f.linkIdle() && !f.w->Sline->Draining(); }, 10000));

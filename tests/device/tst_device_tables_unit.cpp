@@ -307,7 +307,7 @@ private slots:
         const auto silentOnTheWrite = QObject::connect(
             f.sim.get(), &kv7sim::SimUnit::requestReceived, f.sim.get(),
             [&](const QByteArray &r) { f.sim->setFaults({.silent = r == write}); });
-        DeviceUnitFixture::fastClock();
+        f.fastClock();
         f.w->Pages->setCurrentIndex(2);
         QVERIFY(typeIntoCellAndWait(f.w->O2List, 0, 0, QStringLiteral("2")));
         f.sim->clearLog();

@@ -316,7 +316,7 @@ void DeviceUnitTest::readWithGivenUpBarRead()
         faults.silent = r == "rb";
         f.sim->setFaults(faults);
     });
-    DeviceUnitFixture::fastClock();
+    f.fastClock();
     f.sim->clearLog();
     f.w->ReadBtn->click();
     QVERIFY(f.waitFor([&] { return !f.messages.isEmpty() && f.linkIdle(); }, 10000));
@@ -348,7 +348,7 @@ void DeviceUnitTest::connectWithGivenUpGaugeRead()
         faults.silent = r == "rg";
         f.sim->setFaults(faults);
     });
-    DeviceUnitFixture::fastClock();
+    f.fastClock();
     f.connect();
     QVERIFY(f.waitFor([&] { return !f.messages.isEmpty() && f.linkIdle(); }, 10000));
     QVERIFY(f.w->TheLCD->gauges.isEmpty());

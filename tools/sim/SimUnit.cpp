@@ -6,9 +6,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <utility>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,7 +49,19 @@ SimUnit::SimUnit(QObject *parent) : QObject(parent)
     m_heldTimer = new QTimer(this);
     m_heldTimer->setSingleShot(true);
     m_heldTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_heldTimer, &QTimer::timeout, this, &SimUnit::releaseHeld);
+    connect(m_heldTimer, &QTimer::timeout, this, [this] {
+        if (nowMs() < m_heldDueMs) {
+            arm(m_heldTimer, m_heldDueMs);
+            return;
+        }
+        m_writingDueMs = m_heldDueMs;
+        releaseHeld();
+        m_writingDueMs.reset();
+    });
+    m_sendTimer = new QTimer(this);
+    m_sendTimer->setSingleShot(true);
+    m_sendTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_sendTimer, &QTimer::timeout, this, &SimUnit::sendDue);
     m_lineClock.start();
 }
 
@@ -133,7 +148,8 @@ bool SimUnit::start(const QString &dir)
 
 void SimUnit::closeTerminal()
 {
-    ++m_generation;
+    m_scheduled.clear();
+    m_sendTimer->stop();
     m_awaitingRepeat = false;
     m_awaitingReplies.clear();
     m_held.clear();
@@ -186,6 +202,56 @@ void SimUnit::setFaults(const Faults &f)
     m_faults = f;
 }
 
+qint64 SimUnit::nowMs() const
+{
+    return m_clock ? m_clock() : m_lineClock.elapsed();
+}
+
+void SimUnit::setClock(std::function<qint64()> clock)
+{
+    // What is scheduled keeps the time it still had to wait, now on the new clock.
+    const qint64 before = nowMs();
+    m_clock = std::move(clock);
+    const qint64 shift = nowMs() - before;
+    for (Scheduled &s : m_scheduled)
+        s.dueMs += shift;
+    if (!m_scheduled.isEmpty())
+        arm(m_sendTimer, m_scheduled.first().dueMs);
+    if (m_heldTimer->isActive()) {
+        m_heldDueMs += shift;
+        arm(m_heldTimer, m_heldDueMs);
+    }
+}
+
+// Qt's timers count real time: on another clock, which may run faster or stand
+// still, the timer looks again every millisecond until the moment has come.
+void SimUnit::arm(QTimer *timer, qint64 dueMs)
+{
+    timer->start(m_clock ? 1 : int(std::clamp<qint64>(dueMs - nowMs(), 0, INT_MAX)));
+}
+
+std::optional<qint64> SimUnit::nextReplyDueMs() const
+{
+    std::optional<qint64> due = m_writingDueMs;
+    if (!m_scheduled.isEmpty() && (!due || m_scheduled.first().dueMs < *due))
+        due = m_scheduled.first().dueMs;
+    if (m_heldTimer->isActive() && (!due || m_heldDueMs < *due))
+        due = m_heldDueMs;
+    return due;
+}
+
+bool SimUnit::bytesInTransit() const
+{
+    if (m_master < 0)
+        return false;
+    // The kernel's queues: requests not yet read here, replies not yet read there.
+    int toUnit = 0;
+    int toReader = 0;
+    ::ioctl(m_master, FIONREAD, &toUnit);
+    ::ioctl(m_slave, FIONREAD, &toReader);
+    return toUnit > 0 || toReader > 0 || !m_in.isEmpty() || !m_line.isEmpty() || !m_wire.isEmpty();
+}
+
 bool SimUnit::loadState(const QString &file)
 {
     return m_state.load(file, &m_error);
@@ -198,6 +264,7 @@ bool SimUnit::saveState(const QString &file) const
 
 void SimUnit::onReadable()
 {
+    lookAtClock();  // the request is still on its way
     char buf[4096];
     for (;;) {
         const ssize_t n = ::read(m_master, buf, sizeof buf);
@@ -238,6 +305,8 @@ void SimUnit::parseInput()
 void SimUnit::handleRequest(const QByteArray &request)
 {
     m_log.append(request);
+    // Delays count from here, however long the slots below take.
+    m_requestAtMs = nowMs();
     // On a real line the request is still arriving until its last byte is in.
     m_requestDoneNs = m_lineClock.nsecsElapsed() + request.size() * ByteTimeNs;
     emit requestReceived(request); // a slot may change the faults for this request
@@ -288,16 +357,17 @@ void SimUnit::queueReply(QByteArray reply, bool late)
         m_held.append({first, second});  // the unit answers in order
         return;
     }
-    const quint64 generation = m_generation;
-    const auto sendAfter = [this, generation](int ms, const QByteArray &bytes) {
-        const auto send = [this, generation, bytes] {
-            if (generation == m_generation)
-                enqueueLine(bytes);
-        };
-        if (ms == 0)
-            send();
-        else
-            QTimer::singleShot(ms, Qt::PreciseTimer, this, send);
+    const auto sendAfter = [this](int ms, const QByteArray &bytes) {
+        if (ms == 0) {
+            enqueueLine(bytes);
+            return;
+        }
+        // In the order the pieces fall due; pieces due together keep their order.
+        const Scheduled piece{m_requestAtMs + ms, bytes};
+        auto at = std::upper_bound(m_scheduled.begin(), m_scheduled.end(), piece.dueMs,
+                                   [](qint64 due, const Scheduled &s) { return due < s.dueMs; });
+        m_scheduled.insert(at, piece);
+        arm(m_sendTimer, m_scheduled.first().dueMs);
     };
     const int delay = qMax(0, m_faults.delayMs);
     if (late) {
@@ -307,7 +377,8 @@ void SimUnit::queueReply(QByteArray reply, bool late)
         if (!second.isEmpty())
             sendAfter(delay, first);
         m_held.prepend({second.isEmpty() ? first : second, {}});
-        m_heldTimer->start(qMax(0, m_faults.lateMs));
+        m_heldDueMs = m_requestAtMs + qMax(0, m_faults.lateMs);
+        arm(m_heldTimer, m_heldDueMs);
         return;
     }
     sendAfter(delay, first);
@@ -323,7 +394,7 @@ void SimUnit::releaseHeld()
     const int followMs = qMax(0, m_faults.lateFollowMs);
     if (!m_heldSecondHalf.isEmpty()) {
         enqueueLine(std::exchange(m_heldSecondHalf, {}));
-        m_heldTimer->start(followMs);
+        startHeldTimer(followMs);
         return;
     }
     if (m_held.isEmpty()) {
@@ -334,10 +405,30 @@ void SimUnit::releaseHeld()
     enqueueLine(next.first);
     if (!next.second.isEmpty()) {
         m_heldSecondHalf = next.second;
-        m_heldTimer->start(SplitPauseMs);
+        startHeldTimer(SplitPauseMs);
         return;
     }
-    m_heldTimer->start(followMs);
+    startHeldTimer(followMs);
+}
+
+void SimUnit::startHeldTimer(int ms)
+{
+    m_heldDueMs = nowMs() + ms;
+    arm(m_heldTimer, m_heldDueMs);
+}
+
+// Sends every scheduled piece whose delay has passed.
+void SimUnit::sendDue()
+{
+    const qint64 now = nowMs();
+    while (!m_scheduled.isEmpty() && m_scheduled.first().dueMs <= now) {
+        const Scheduled piece = m_scheduled.takeFirst();
+        m_writingDueMs = piece.dueMs;
+        enqueueLine(piece.bytes);  // may unplug, which empties the list
+        m_writingDueMs.reset();
+    }
+    if (!m_scheduled.isEmpty())
+        arm(m_sendTimer, m_scheduled.first().dueMs);
 }
 
 void SimUnit::enqueueLine(const QByteArray &bytes)
@@ -348,12 +439,14 @@ void SimUnit::enqueueLine(const QByteArray &bytes)
     if (!m_lineSpeed) {
         m_wire.append(bytes);
         flushWire();
+        lookAtClock();  // the reply is on its way
         return;
     }
     if (m_line.isEmpty())
         m_lineStartNs = qMax(m_lineClock.nsecsElapsed(), m_requestDoneNs);
     m_line.append(bytes);
     pumpLine();
+    lookAtClock();
 }
 
 // Releases the bytes whose time on the line has passed; the rest wait for the timer.

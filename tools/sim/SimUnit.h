@@ -15,7 +15,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 class QTemporaryDir;
@@ -83,6 +85,21 @@ public:
     // cleanly (50 ms unless set).
     void setStaleRequestMs(int ms) { m_staleRequestMs = ms; }
 
+    // Times the replies' delays, late replies and the pauses between pieces on
+    // another clock (monotonic milliseconds), such as the clock of the program
+    // under test when that runs faster than real time or is held; an empty one
+    // puts back the unit's own. The line speed and the request gaps stay real.
+    void setClock(std::function<qint64()> nowMs);
+    // On that clock, the moment the next reply (or piece of one) is due to leave,
+    // while any is scheduled or is being written. Delays count from the moment
+    // the request came in whole; the pause before a held reply from the write
+    // before it.
+    std::optional<qint64> nextReplyDueMs() const;
+    // Bytes are between the two ends: a request not yet read whole by the unit,
+    // or reply bytes sent (or still on the emulated line) that the other end
+    // has not read yet.
+    bool bytesInTransit() const;
+
     QList<QByteArray> requestLog() const { return m_log; }
     void clearLog()
     {
@@ -108,6 +125,13 @@ private:
     void queueReply(QByteArray reply, bool late);
     void releaseAwaitingReplies();
     void releaseHeld();
+    void startHeldTimer(int ms);
+    void sendDue();
+    qint64 nowMs() const;
+    // Another clock may stand still while bytes cross: it is looked at as they
+    // set out and as they arrive, so it sees them before any stall in between.
+    void lookAtClock() const { nowMs(); }
+    void arm(QTimer *timer, qint64 dueMs);
     void enqueueLine(const QByteArray &bytes);
     void pumpLine();
     void flushWire();
@@ -125,7 +149,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_tempDir;
     QString m_dir;
     QString m_error;
-    quint64 m_generation = 0; // replies scheduled before an unplug are dropped
+    std::function<qint64()> m_clock; // empty: m_lineClock's milliseconds
+    qint64 m_requestAtMs = 0;        // when the request being answered came in whole
+    // The moment of the reply being written, while its receivers run: until its
+    // bytes are on their way, it still counts as due.
+    std::optional<qint64> m_writingDueMs;
 
     QByteArray m_in;             // request bytes not yet parsed
     QTimer *m_gapTimer = nullptr; // ends a lone "V" or drops a stale half request
@@ -143,6 +171,14 @@ private:
     QByteArray m_heldSecondHalf; // goes SplitPauseMs after its first half
     bool m_holding = false;      // a late reply is on its way or left within lateFollowMs
     QTimer *m_heldTimer = nullptr;
+    qint64 m_heldDueMs = 0;
+    // Replies (or pieces) waiting for their delay to pass, in the order they leave.
+    struct Scheduled {
+        qint64 dueMs;
+        QByteArray bytes;
+    };
+    QList<Scheduled> m_scheduled;
+    QTimer *m_sendTimer = nullptr;
     bool m_awaitingRepeat = false;     // Faults::lateFromRepeat: the late reply waits for the retry
     QList<QByteArray> m_awaitingReplies; // it, and the replies to requests received meanwhile
 
