@@ -93,6 +93,7 @@ private slots:
     void silentUnitAnswersNothing();
     void firmwareImageOptionJudgesTheUpload();
     void delayedReplyComesLate();
+    void delaysCountOnTheClockGiven();
     void lineSpeedEmulationPacesTheReply();
     void portClosedAndOpenedAgain();
     void unplugClosesTheTerminalAndRemovesTheLink();
@@ -235,6 +236,32 @@ void SimSerialUnitTest::delayedReplyComesLate()
     t.start();
     QCOMPARE(m_port->ask("sl", 1), QByteArray("O"));
     QVERIFY(t.elapsed() >= 110);
+}
+
+// On a clock of the test's own, a reply leaves at the moment its delay ends,
+// counted from the request's arrival, and not before, however long the test
+// takes meanwhile; the unit tells when its next piece is due.
+void SimSerialUnitTest::delaysCountOnTheClockGiven()
+{
+    qint64 now = 5000;
+    m_sim->setClock([&] { return now; });
+    Faults f;
+    f.delayMs = 100;
+    f.splitReply = true;
+    m_sim->setFaults(f);
+    QList<qint64> written;
+    connect(m_sim.get(), &SimUnit::replyWritten, this, [&] { written.append(now); });
+    m_port->port.write("VV");
+    QVERIFY(QTest::qWaitFor([&] { return !m_sim->requestLog().isEmpty(); }, 2000));
+    QCOMPARE(m_sim->nextReplyDueMs(), std::optional<qint64>(5100));
+    now = 5100;
+    QVERIFY(QTest::qWaitFor([&] { return written.size() == 1; }, 2000));
+    QCOMPARE(m_sim->nextReplyDueMs(), std::optional<qint64>(5100 + SimUnit::SplitPauseMs));
+    now = 6000;
+    QVERIFY(QTest::qWaitFor([&] { return m_port->received.size() >= 3; }, 2000));
+    QCOMPARE(m_port->received, QByteArray("TD\x0c"));
+    QCOMPARE(written, (QList<qint64>{5100, 6000}));
+    QCOMPARE(m_sim->nextReplyDueMs(), std::nullopt);
 }
 
 void SimSerialUnitTest::lineSpeedEmulationPacesTheReply()
@@ -397,9 +424,13 @@ void SimSerialUnitTest::lateReplyOptions()
     }, 5000));
     const QString times = QString::fromLatin1(log);
     const double heldFrom = fromRetry ? requests.at(1) : requests.at(0);
-    // The unit's timer may round its start down by a millisecond.
+    // The unit's timer may round its start down by a millisecond. Each delay
+    // counts once: the unit's own stamps leave out this process's delays, so an
+    // upper bound of twice the delay holds on a loaded machine.
     QVERIFY2(replies.at(0) - heldFrom >= 100 - 1, qPrintable(times));
+    QVERIFY2(replies.at(0) - heldFrom < 2 * 100, qPrintable(times));
     QVERIFY2(replies.at(1) - replies.at(0) >= lagMs - 1, qPrintable(times));
+    QVERIFY2(replies.at(1) - replies.at(0) < 2 * lagMs, qPrintable(times));
     sim.terminate();
     QVERIFY(sim.waitForFinished(10000));
 
@@ -411,28 +442,30 @@ void SimSerialUnitTest::lateReplyOptions()
 
 // The pause before a reply held behind a late one counts from the write of the
 // reply before it: a unit whose thread was held up past both replies' time
-// still leaves the pause between them, and never sends them back to back.
+// still leaves the pause between them, and never sends them back to back. On
+// the unit's own clock, which the test holds, every write is stamped exactly.
 void SimSerialUnitTest::heldReplyKeepsItsPauseAfterAStall()
 {
+    qint64 now = 1000;
+    m_sim->setClock([&] { return now; });
     Faults f;
     f.lateRequest = "rf";
     f.lateMs = 100;
     f.lateFollowMs = 150;
     m_sim->setFaults(f);
-    QElapsedTimer clock;
-    clock.start();
     QList<qint64> written;
-    connect(m_sim.get(), &SimUnit::replyWritten, this, [&] { written.append(clock.elapsed()); });
-    connect(m_sim.get(), &SimUnit::requestReceived, this, [](const QByteArray &request) {
-        if (request.startsWith("wf"))
-            QThread::msleep(300);  // past the late reply's time and the next one's
-    });
+    connect(m_sim.get(), &SimUnit::replyWritten, this, [&] { written.append(now); });
     m_port->port.write("rf");
     m_port->port.write("wf\x05");
-    QVERIFY(QTest::qWaitFor([&] { return m_port->received.size() >= 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return m_sim->requestLog().size() == 2; }, 2000));
+    QCOMPARE(m_sim->nextReplyDueMs(), std::optional<qint64>(1100));
+    now = 1400;  // past the late reply's time and the next one's
+    QVERIFY(QTest::qWaitFor([&] { return written.size() == 1; }, 2000));
+    QCOMPARE(m_sim->nextReplyDueMs(), std::optional<qint64>(1400 + 150));
+    now = 1550;
+    QVERIFY(QTest::qWaitFor([&] { return m_port->received.size() >= 2; }, 2000));
     QCOMPARE(m_port->received, QByteArray("\x0aO"));
-    QCOMPARE(written.size(), 2);
-    QVERIFY2(written.at(1) - written.at(0) >= 150 - 1, qPrintable(QStringLiteral("%1 %2").arg(written.at(0)).arg(written.at(1))));
+    QCOMPARE(written, (QList<qint64>{1400, 1550}));
 }
 
 QTEST_GUILESS_MAIN(SimSerialUnitTest)
