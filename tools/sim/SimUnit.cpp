@@ -377,8 +377,7 @@ void SimUnit::queueReply(QByteArray reply, bool late)
         if (!second.isEmpty())
             sendAfter(delay, first);
         m_held.prepend({second.isEmpty() ? first : second, {}});
-        m_heldDueMs = m_requestAtMs + qMax(0, m_faults.lateMs);
-        arm(m_heldTimer, m_heldDueMs);
+        holdUntil(m_requestAtMs + qMax(0, m_faults.lateMs));
         return;
     }
     sendAfter(delay, first);
@@ -394,7 +393,7 @@ void SimUnit::releaseHeld()
     const int followMs = qMax(0, m_faults.lateFollowMs);
     if (!m_heldSecondHalf.isEmpty()) {
         enqueueLine(std::exchange(m_heldSecondHalf, {}));
-        startHeldTimer(followMs);
+        holdUntil(nowMs() + followMs);
         return;
     }
     if (m_held.isEmpty()) {
@@ -405,16 +404,16 @@ void SimUnit::releaseHeld()
     enqueueLine(next.first);
     if (!next.second.isEmpty()) {
         m_heldSecondHalf = next.second;
-        startHeldTimer(SplitPauseMs);
+        holdUntil(nowMs() + SplitPauseMs);
         return;
     }
-    startHeldTimer(followMs);
+    holdUntil(nowMs() + followMs);
 }
 
-void SimUnit::startHeldTimer(int ms)
+void SimUnit::holdUntil(qint64 dueMs)
 {
-    m_heldDueMs = nowMs() + ms;
-    arm(m_heldTimer, m_heldDueMs);
+    m_heldDueMs = dueMs;
+    arm(m_heldTimer, dueMs);
 }
 
 // Sends every scheduled piece whose delay has passed.

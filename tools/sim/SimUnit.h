@@ -125,7 +125,7 @@ private:
     void queueReply(QByteArray reply, bool late);
     void releaseAwaitingReplies();
     void releaseHeld();
-    void startHeldTimer(int ms);
+    void holdUntil(qint64 dueMs); // the next held reply, or the end of holding
     void sendDue();
     qint64 nowMs() const;
     // Another clock may stand still while bytes cross: it is looked at as they

@@ -424,13 +424,12 @@ void SimSerialUnitTest::lateReplyOptions()
     }, 5000));
     const QString times = QString::fromLatin1(log);
     const double heldFrom = fromRetry ? requests.at(1) : requests.at(0);
-    // The unit's timer may round its start down by a millisecond. Each delay
-    // counts once: the unit's own stamps leave out this process's delays, so an
-    // upper bound of twice the delay holds on a loaded machine.
+    // The unit's timer may round its start down by a millisecond. No upper
+    // bound here: on a loaded machine the unit's process itself may run late
+    // (heldReplyKeepsItsPauseAfterAStall bounds the pause exactly, on a clock
+    // the test holds).
     QVERIFY2(replies.at(0) - heldFrom >= 100 - 1, qPrintable(times));
-    QVERIFY2(replies.at(0) - heldFrom < 2 * 100, qPrintable(times));
     QVERIFY2(replies.at(1) - replies.at(0) >= lagMs - 1, qPrintable(times));
-    QVERIFY2(replies.at(1) - replies.at(0) < 2 * lagMs, qPrintable(times));
     sim.terminate();
     QVERIFY(sim.waitForFinished(10000));
 

@@ -69,13 +69,18 @@ constexpr int kTpsVoltage = 4;
 constexpr int kCalculatedMap = 7;
 
 // Asks for the field's context menu and chooses its first item, as the user
-// does: the field hands the focus to the menu and takes it back.
+// does: the field hands the focus to the menu and takes it back. The menu is
+// answered as soon as the window system has made it the focus window, as it
+// has by the time a user reads it: answered before (as a busy machine may),
+// the test platform's activation of the menu lands after the menu has closed
+// and leaves the main window without the keyboard.
 void chooseFromContextMenu(QWidget *field)
 {
     QTimer answer;
-    answer.setInterval(10);
+    answer.setInterval(0);
     QObject::connect(&answer, &QTimer::timeout, [&answer] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu && menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle()) {
             answer.stop();
             QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
