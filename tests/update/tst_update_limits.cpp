@@ -45,7 +45,9 @@ QByteArray archivePath(const QByteArray &version) { return UpdateVersion::Archiv
 QByteArray signaturePath(const QByteArray &version) { return UpdateVersion::SignaturePath(version).toLatin1(); }
 
 // A folder holding the running copy, a server and the maker's key, the
-// program's questions and messages caught, and small caps and deadlines.
+// program's questions and messages caught, and small caps. The deadlines are
+// the program's own, which a loaded machine keeps; the cases about a deadline
+// set a short one.
 struct Fixture
 {
     QTemporaryDir dir;
@@ -68,8 +70,8 @@ struct Fixture
         UpdateSettings::SetPublicKeyHexForTests(maker.PublicHex());
         UpdateSettings::SetVersionFileCapForTests(1024);
         UpdateSettings::SetArchiveCapForTests(256 * 1024);
-        UpdateSettings::SetPageDeadlineForTests(1000);
-        UpdateSettings::SetStallForTests(1000, 1024);
+        UpdateSettings::SetPageDeadlineForTests(30000);
+        UpdateSettings::SetStallForTests(30000, 1024);
         MsgBoxForTests::SetSink([this](const QString &text) { messages.append(text); });
         ConfirmWin::SetAnswerForTests([](const QString &) { return true; });
         ConnectUpdateForTests(socket, update);
@@ -425,6 +427,7 @@ private slots:
         answer.length = 1000;
         answer.trickleMs = 100;
         f.server.set(kVersionPath, answer);
+        UpdateSettings::SetPageDeadlineForTests(1000);
         QElapsedTimer clock;
         clock.start();
         f.update.CheckVersion(direct);
@@ -453,6 +456,8 @@ private slots:
         UpdateTestServer::Answer answer;
         answer.body = signature ? f.maker.Sign(Statement("1303281", archive)) : archive;
         answer.trickleMs = 50;  // about 20 bytes a second
+        UpdateSettings::SetPageDeadlineForTests(1000);
+        UpdateSettings::SetStallForTests(1000, 1024);
         f.server.set(signature ? signaturePath("1303281") : archivePath("1303281"), answer);
         const auto before = Snapshot(f.dir.path());
         f.update.CheckVersion(false);

@@ -305,11 +305,12 @@ void SimUnit::parseInput()
 void SimUnit::handleRequest(const QByteArray &request)
 {
     m_log.append(request);
-    // Delays count from here, however long the slots below take.
-    m_requestAtMs = nowMs();
     // On a real line the request is still arriving until its last byte is in.
     m_requestDoneNs = m_lineClock.nsecsElapsed() + request.size() * ByteTimeNs;
     emit requestReceived(request); // a slot may change the faults for this request
+    // Delays count from here: a log stamped in the slot above never shows a
+    // reply earlier than its delay.
+    m_requestAtMs = nowMs();
     if (m_master < 0 || m_faults.silent)
         return;
     const bool matches = !m_faults.lateRequest.isEmpty() && request.startsWith(m_faults.lateRequest);

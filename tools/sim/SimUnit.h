@@ -92,7 +92,7 @@ public:
     void setClock(std::function<qint64()> nowMs);
     // On that clock, the moment the next reply (or piece of one) is due to leave,
     // while any is scheduled or is being written. Delays count from the moment
-    // the request came in whole; the pause before a held reply from the write
+    // the unit took the request; the pause before a held reply from the write
     // before it.
     std::optional<qint64> nextReplyDueMs() const;
     // Bytes are between the two ends: a request not yet read whole by the unit,
@@ -150,7 +150,7 @@ private:
     QString m_dir;
     QString m_error;
     std::function<qint64()> m_clock; // empty: m_lineClock's milliseconds
-    qint64 m_requestAtMs = 0;        // when the request being answered came in whole
+    qint64 m_requestAtMs = 0;        // when the unit took the request being answered
     // The moment of the reply being written, while its receivers run: until its
     // bytes are on their way, it still counts as due.
     std::optional<qint64> m_writingDueMs;
