@@ -107,8 +107,10 @@ private:
         std::optional<qint64> tick;
         if (link->CurrentPacket && !link->CurrentPacket->Returned)
             tick = link->CurrentPacket->Sent + link->FailTime() + 1;  // the step's time-out test
-        if (link->Draining())
-            tick = std::min(tick.value_or(link->owedReplies().windowEnd()), link->owedReplies().windowEnd());
+        if (link->Draining()) {
+            const qint64 end = link->owedReplies().windowEnd();  // the owed replies are given up
+            tick = tick ? std::min(*tick, end) : end;
+        }
         if (!tick)
             return std::nullopt;
         return MsOfTick(*tick);
