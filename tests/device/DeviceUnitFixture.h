@@ -16,7 +16,6 @@
 #include "ui/WindowFixture.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <memory>

@@ -74,10 +74,10 @@ public:
         return m_now;
     }
 
+private:
     // The first millisecond of a tick (a tick is 1/60 s).
     static qint64 MsOfTick(qint64 tick) { return (tick * 1000 + 59) / 60; }
 
-private:
     UnitClock(kv7sim::SimUnit *sim, LinkSource link, qint64 start)
         : m_sim(sim), m_link(std::move(link)), m_now(start)
     {

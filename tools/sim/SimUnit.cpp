@@ -209,18 +209,7 @@ qint64 SimUnit::nowMs() const
 
 void SimUnit::setClock(std::function<qint64()> clock)
 {
-    // What is scheduled keeps the time it still had to wait, now on the new clock.
-    const qint64 before = nowMs();
     m_clock = std::move(clock);
-    const qint64 shift = nowMs() - before;
-    for (Scheduled &s : m_scheduled)
-        s.dueMs += shift;
-    if (!m_scheduled.isEmpty())
-        arm(m_sendTimer, m_scheduled.first().dueMs);
-    if (m_heldTimer->isActive()) {
-        m_heldDueMs += shift;
-        arm(m_heldTimer, m_heldDueMs);
-    }
 }
 
 // Qt's timers count real time: on another clock, which may run faster or stand

@@ -89,6 +89,7 @@ public:
     // another clock (monotonic milliseconds), such as the clock of the program
     // under test when that runs faster than real time or is held; an empty one
     // puts back the unit's own. The line speed and the request gaps stay real.
+    // Set it before the unit is asked anything: nothing scheduled is moved.
     void setClock(std::function<qint64()> nowMs);
     // On that clock, the moment the next reply (or piece of one) is due to leave,
     // while any is scheduled or is being written. Delays count from the moment

@@ -10,7 +10,6 @@
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <optional>
@@ -239,7 +238,7 @@ void SimSerialUnitTest::delayedReplyComesLate()
 }
 
 // On a clock of the test's own, a reply leaves at the moment its delay ends,
-// counted from the request's arrival, and not before, however long the test
+// counted from when the unit took the request, and not before, however long the test
 // takes meanwhile; the unit tells when its next piece is due.
 void SimSerialUnitTest::delaysCountOnTheClockGiven()
 {
